@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace hexpane {
+
+// The text without the password of any URL in it: "http://me:secret@host/" becomes "http://me@host/".
+std::wstring WithoutPasswords(std::wstring_view text);
+
+} // namespace hexpane
