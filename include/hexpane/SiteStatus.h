@@ -23,6 +23,8 @@ enum class StatusSource : uint32_t {
 enum class StatusLevel : uint32_t {
     Neutral = 50,
     Safe = 100,
+    Trusted = 200,
+    Caution = 500,
     Unsafe = 600,
     KnownPhishing = 700,
 };
