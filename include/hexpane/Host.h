@@ -34,7 +34,8 @@ struct IHostSettingsService : IObjectBase {
     static constexpr GUID kIid = MakeGuid("{FE493A59-DD53-4A95-9C48-165A841F6B2D}");
 
     virtual HRESULT GetBrowserType(BrowserKind* kind) = 0; // 3
-    virtual void Reserved4() {}
+    // Set for an instance whose first page is to be rated when it has loaded, and not on the URL event.
+    virtual HRESULT GetInstanceFlag(InstanceId instance, uint8_t* flag) = 0; // 4
     virtual void Reserved5() {}
     virtual void Reserved6() {}
     virtual void Reserved7() {}
