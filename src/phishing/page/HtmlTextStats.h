@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hexpane {
+
+// A form as the label scan sees it.
+struct HtmlFormText {
+    std::wstring m_Labels; // each after one blank
+    std::wstring m_Action; // as written in the HTML
+
+    friend bool operator==(const HtmlFormText&, const HtmlFormText&) = default;
+};
+
+// Finds the words that a user reads beside each data-entry field of a page. It makes one pass and builds no tree, so
+// broken HTML only shifts what counts as text. An object serves one scan.
+class HtmlTextStats {
+public:
+    explicit HtmlTextStats(std::vector<HtmlFormText>& forms) : m_forms(forms) {}
+
+    // The HTML must be in lower case.
+    void Process(std::wstring_view html);
+
+    // All labels, each after one blank.
+    const std::wstring& GetText() const { return m_labels; }
+    bool HasUnlabelledField() const { return m_unlabelledField; }
+    uint32_t GetFieldCount() const { return m_fieldCount; }
+
+private:
+    std::vector<HtmlFormText>& m_forms;
+    std::wstring m_labels;
+    bool m_unlabelledField = false;
+    uint32_t m_fieldCount = 0;
+};
+
+} // namespace hexpane
