@@ -77,6 +77,21 @@ need_toolchain() {
 
 need_wine() { need_packages wine wine64 iproute2; }
 
+# Chromium and the Node modules that drive it. This needs the network, so it comes before scripts/with-wine.
+need_browser() {
+    local driver=$root/standins/host/driver modules=$build/node packages=(chromium fonts-dejavu-core)
+    command -v node >/dev/null || packages+=(nodejs)
+    command -v npm >/dev/null || packages+=(npm)
+    need_packages "${packages[@]}"
+    cmp -s "$driver/package-lock.json" "$modules/installed.json" && return
+
+    say "Installing the Node modules"
+    mkdir -p "$modules"
+    cp "$driver"/package{,-lock}.json "$modules"
+    (cd "$modules" && quietly npm ci --ignore-scripts --no-audit --no-fund --cache "$modules/cache")
+    cp "$driver/package-lock.json" "$modules/installed.json"
+}
+
 # configure PRESET
 configure() {
     need_toolchain
