@@ -23,7 +23,7 @@ const Clock& Clock::System()
     return kClock;
 }
 
-bool IsStopSignalled(WaitHandle handle)
+bool IsStopSignalled(WaitHandle handle, uint32_t)
 {
     return !handle;
 }

@@ -9,8 +9,8 @@ namespace hexpane {
 // A handle that can be waited on, named without Windows' headers.
 using WaitHandle = void*;
 
-// True unless a wait of no time on the handle runs out. So a null or closed handle counts as set.
-bool IsStopSignalled(WaitHandle handle);
+// True unless a wait on the handle runs out. So a null or closed handle counts as set.
+bool IsStopSignalled(WaitHandle handle, uint32_t waitMilliseconds = 0);
 
 // Tells long work when to stop. A look at the handle is a kernel call, so it is taken on the first question and then
 // about once a millisecond. One object serves one thread; pass it down by reference.

@@ -4,9 +4,9 @@
 
 namespace hexpane {
 
-bool IsStopSignalled(WaitHandle handle)
+bool IsStopSignalled(WaitHandle handle, uint32_t waitMilliseconds)
 {
-    return WaitForSingleObject(handle, 0) != WAIT_TIMEOUT;
+    return WaitForSingleObject(handle, waitMilliseconds) != WAIT_TIMEOUT;
 }
 
 } // namespace hexpane
