@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace hexpane {
+
+// The punycode form of a host name. Nothing when it has none of at most 255 characters, or Windows cannot make one.
+std::optional<std::wstring> HostToAscii(std::wstring_view host);
+
+// Loads the library behind HostToAscii, once a process.
+void LoadHostToAscii();
+
+// WinINet's InternetCombineUrlW, in browser mode.
+std::optional<std::wstring> CombineInternetUrl(const std::wstring& base, const std::wstring& relative);
+
+enum class CanonicalForm { Default, BrowserMode };
+
+// WinINet's InternetCanonicalizeUrlW.
+std::optional<std::wstring> CanonicalizeInternetUrl(const std::wstring& url, CanonicalForm form);
+
+// The first IPv4 address of a host, with its first number in the top byte. Blocks while the name is resolved.
+std::optional<uint32_t> ResolveIPv4(std::wstring_view host);
+
+} // namespace hexpane
