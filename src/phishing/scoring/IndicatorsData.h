@@ -14,7 +14,7 @@
 namespace hexpane {
 
 class Configuration;
-struct CPageAnalysisData;
+class CPageAnalysisData;
 
 struct CombinedScore {
     Verdict verdict = Verdict::Undecided;
