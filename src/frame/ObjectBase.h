@@ -82,7 +82,10 @@ template <class Primary, class... Others>
 class CObject : public Primary, public Others..., public CObjectBase {
 public:
     // The compiler appends this class's virtuals to the primary interface's table in the order of their declaration,
-    // and callers expect these three directly behind the interface's own. They must stay first.
+    // and callers expect these three directly behind the interface's own. They must stay first. An interface with
+    // operations behind them declares the three itself, and then these override them.
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Winconsistent-missing-override"
     virtual IObjectOwner* GetOwner() { return m_owner.Get(); }
 
     virtual void SetOwner(IObjectOwner* owner)
@@ -100,6 +103,7 @@ public:
         SetOwner(owner);
         return kOk;
     }
+#pragma clang diagnostic pop
 
     HRESULT QueryInterface(const GUID& iid, void** object) override
     {

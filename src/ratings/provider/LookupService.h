@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ratings/provider/Lookup.h"
+#include "ratings/provider/LookupUrl.h"
+
+#include <hexpane/Channels.h>
+
+namespace hexpane {
+
+// The client of the rating service. Requests are sent on the caller's thread. Ratings arrive on the channel's thread,
+// which only queues them; they are parsed and delivered on the dispatch worker, with no lock held.
+//
+// The send lock is taken before the pending lock. The channel's thread takes neither, so the answer that a sender waits
+// for is never held up. That thread takes references to the client, so the owner calls Shutdown before it lets go.
+class CLookupService final : public CObject<ILookupService> {
+public:
+    static HRESULT CreateInstance(ILookupService** service);
+
+    HRESULT Reserved3() override;
+    HRESULT SyncLookup(CLookup* lookup, uint32_t, void*) override;
+    HRESULT Lookup(CLookup* lookup, ILookupCallback* callback, RatingRequestId* request, uint32_t) override;
+    HRESULT Cancel(RatingRequestId request) override;
+    HRESULT Shutdown() override;
+    HRESULT QueryValue(const wchar_t* name, BSTR* value) override;
+
+private:
+    class CLookupReplySink;
+    class CRatingReplyWorkItem;
+
+    struct PendingLookup {
+        RefPtr<CLookupService> client; // stays alive for the reply
+        RefPtr<CLookup> lookup;
+        RefPtr<ILookupCallback> callback;
+    };
+    using PendingLookups = std::map<RatingRequestId, PendingLookup>;
+
+    void FinalRelease() override;
+
+    RefPtr<IChannel> Connect();
+    void Disconnect();
+    HRESULT StartLookup(const PendingLookup& entry, RatingRequestId& id);
+    static HRESULT SendGetRatings(IChannel& channel, CLookup& lookup, RatingRequestId& id);
+
+    void OnChannelReply(IObjectBase* message);
+    void EnsureDispatcher();
+    HRESULT EnsureCache();
+    void Dispatch(IVariantArray& message);
+    PendingLookups::node_type TakePendingRequest(RatingRequestId id);
+
+    qzLock m_sendLock; // held from before a request is sent until its id is recorded
+
+    qzLock m_pendingLock;
+    PendingLookups m_pending;
+
+    qzCriticalSection m_serviceLock;
+    RefPtr<IChannel> m_channel;
+    RefPtr<CLookupUrl> m_cache = SharedRatingCache();
+    qzWorkerThread m_dispatcher;
+};
+
+} // namespace hexpane
