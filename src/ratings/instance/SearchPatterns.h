@@ -1,0 +1,40 @@
+#pragma once
+
+#include <hexpane/ProductModules.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// The shared-object module's regular expressions for search pages that the provider's rules do not know.
+namespace hexpane {
+
+struct SearchPatternItem {
+    // Of "name;expression;canonical URL". Empty pieces do not count, and missing fields stay empty.
+    static SearchPatternItem Parse(std::wstring_view text);
+
+    std::wstring name;
+    std::wstring expression;
+    std::wstring canonicalUrl;
+};
+
+// The items that have a name and an expression, in the list's order. Throws when memory is short.
+HRESULT GetSearchPatternList(std::vector<SearchPatternItem>& items);
+
+// Tests expressions against one URL. A page chooses its URL, so all tests together get a fixed number of steps.
+class UrlPatternMatcher {
+public:
+    explicit UrlPatternMatcher(std::wstring_view url) : m_url(url) {}
+
+    // Whether the whole URL matches, in any case. Throws for a malformed expression, and when the steps are used up.
+    bool Matches(const std::wstring& expression);
+
+private:
+    // Enough to pass over the longest URL of any browser, 2 million characters, twice.
+    static constexpr ptrdiff_t kMaxSteps = 4'500'000;
+
+    std::wstring_view m_url;
+    ptrdiff_t m_stepsLeft = kMaxSteps;
+};
+
+} // namespace hexpane
