@@ -76,13 +76,6 @@ private:
         Watch = 0x20000,
     };
 
-    // What HasScripts has learnt on the way.
-    struct PageCheck {
-        bool found = false;
-        std::optional<bool> hasScript;
-        std::optional<bool> hasResults;
-    };
-
     CSearchAnnotationMgr();
     ~CSearchAnnotationMgr() override;
     void Destroy() override { delete this; }
@@ -90,17 +83,16 @@ private:
 
     // SearchAnnotationMgr.cpp: life cycle, page table, resets.
     HRESULT Init(InstanceId instance);
-    HRESULT ConnectToHost(InstanceId instance);
-    HRESULT CreateStatusPane();
-    HRESULT RegisterForCallbacks(InstanceId instance);
-    static BrowserKind GetBrowserKind();
-    static bool UsesMessages() { return GetBrowserKind() == BrowserKind::Chrome; }
+    HRESULT ConnectToHost(IPluginHost& host, InstanceId instance);
+    HRESULT RegisterForCallbacks(IPluginHost& host, InstanceId instance);
+    static bool UsesMessages();
     RefPtr<IBrowserService> GetBrowser();
     BrowserType GetBrowserType();
     PagePtr FindPage(PageKey key);
     PagePtr CreatePageState(PageKey key, IAnnotationData& entry, IHostDocument& document, bool rightToLeft);
     void CancelLookup(const AnnotationPageState& page);
-    void ResetFor(const CollectRequest& request);
+    void ResetPages(bool all, std::optional<PageNumber> spared);
+    void ResetFor(PageKey key, std::optional<PageNumber> spared = std::nullopt);
     void ResetTimersAndPane();
 
     // SearchAnnotationCollect.cpp: from a search page to the request for its ratings.
@@ -115,12 +107,14 @@ private:
 
     // SearchAnnotationCallbacks.cpp: posts and timers.
     HRESULT ScheduleCollect(const CollectRequest& request, uint32_t tries, uint32_t delayMs);
+    uint32_t GetCallbackCookie();
     HRESULT Post(uint32_t code, uint64_t id, uint8_t flag);
     HRESULT StartTimer(Callback callback, RequestId id, uint32_t delayMs);
     RequestPtr FindRequest(RequestId id);
+    CollectRequest Snapshot(const CollectRequest& request);
     void RunCollection(CollectRequest& request, bool skipCheck);
     void RunWatch(RequestId id, CollectRequest& request);
-    HRESULT HandOverResults(uint64_t pageNumber, PageKey key);
+    HRESULT HandOverResults(PageNumber number, PageKey key);
     void RunResultStep(PageNumber number, PageKey key);
     void FollowUpResults(PageNumber number, PageKey key, HRESULT answer);
 
@@ -128,7 +122,7 @@ private:
     HRESULT EnsureScript(IAnnotationData& entry, IHostDocument& document, std::optional<bool> hasScript);
     HRESULT BuildScript(IAnnotationData& entry, IHostDocument& document);
     bool ElementExists(IHostDocument& document, const wchar_t* id);
-    bool HasScripts(const CollectRequest& request, PageCheck& check);
+    bool HasScripts(const CollectRequest& request, std::optional<bool>& hasScript);
     static HRESULT GetPageDirection(IHostDocument& document, bool& rightToLeft);
     bool IsRightToLeft(IHostDocument& document);
     HRESULT CollectUrls(IHostDocument& document, const CollectRequest& request, bool rescan,
@@ -139,28 +133,31 @@ private:
                              std::vector<Variant>& urls);
     HRESULT SetResults(IHostDocument& document, const std::wstring& xml);
 
-    // SearchAnnotationEvents.cpp: page events and the status pane.
+    // SearchAnnotationEvents.cpp: page events and the status pane. All of these run under the lock.
     HRESULT HandlePageEvent(std::wstring_view name, const VARIANT* arguments, uint32_t count, IHostElement* element);
-    HRESULT OnResultPointedAt(const VARIANT* arguments, uint32_t count, IHostElement& element);
+    HRESULT OnResultPointedAt(std::span<const VARIANT> arguments, IHostElement& element, IBrowserService& browser);
     HRESULT OnResultMouseUp(const VARIANT* arguments, uint32_t count, IHostElement& element);
     HRESULT OpenReportOfResult(const VARIANT& pageKey, IHostElement& element);
-    bool IsBrowserInForeground();
-    HRESULT GetAnchor(const VARIANT& pointerOffset, IHostElement& element, RECT& anchor);
+    static HRESULT GetAnchor(const VARIANT& pointerOffset, IHostElement& element, IBrowserService& browser,
+                             RECT& anchor);
     void ShowPane(const AnnotationResult& result, const RECT& anchor, bool rightToLeft);
+    bool IsPaneOpen();
     void ClosePane(bool scrolled);
-    std::optional<std::wstring> GetUrlOfOpenPane();
+    std::optional<std::wstring> GetUrlOfResult(PageKey key, std::wstring_view elementId);
     HRESULT OpenFullReport(const std::wstring& url);
     HMODULE GetResourceModule();
     void SetOpenPane(PageKey key, std::wstring elementId);
     void ForgetOpenPane();
 
+    // Set by Init, and never changed.
+    InstanceId m_instance = kNoInstance;
+    RefPtr<IHostCallbackService> m_callbacks;
+
     qzCriticalSection m_lock; // guards all that follows
 
-    InstanceId m_instance = kNoInstance;
     RefPtr<ISiteRatingProvider> m_provider;
     RefPtr<IBrowserService> m_browser;
     RefPtr<IPopupHostService> m_popupHost;
-    RefPtr<IHostCallbackService> m_callbacks;
     uint32_t m_callbackCookie = 0; // 0 while not registered
     qzModuleHolder m_urlMon;
 

@@ -235,8 +235,9 @@ void CWGInstance::ResetPageStatus()
             m_provider->SetInstanceUrl(m_instance, L"");
             m_provider->SetInstanceText(m_instance, L"");
         }
+        // Stops the timers of the page that is left, cancels its look-ups and lets go of its documents.
         if (m_annotations)
-            m_annotations->KillAllTimers();
+            m_annotations->ResetAllPages(false);
         m_subFrameSeen = false;
         ++m_page;
         if (m_formProtection)
