@@ -28,6 +28,9 @@ public:
     bool Init(size_t capacity);
     void Clear();
 
+    // Makes room for that many more entries, as far as the capacity allows them.
+    void Reserve(size_t entries);
+
     // False when the list is full. Throws when memory runs out.
     bool Add(uint64_t key, size_t position, uint8_t length);
 
