@@ -30,9 +30,24 @@ public:
     uint32_t GetFieldCount() const { return m_fieldCount; }
 
 private:
+    // Each takes what it reads from the front of the HTML.
+    void ReadText(std::wstring_view& html);
+    void ReadEntity(std::wstring_view& html);
+    void ReadTag(std::wstring_view& html);
+    void SkipOptions(std::wstring_view& html);
+
+    void EndBlock();
+    void HandleFieldTag(std::wstring_view tag, std::wstring_view& html);
+    void FlushLabel();
+    void AddLabel(std::wstring_view label);
+    static std::wstring_view GetAttributeValue(std::wstring_view tag, std::wstring_view nameAndEquals);
+
     std::vector<HtmlFormText>& m_forms;
     std::wstring m_labels;
+    std::wstring m_run;     // the text since the last block tag or field
+    std::wstring m_pending; // the last run that a block tag ended, for a field that has none of its own
     bool m_unlabelledField = false;
+    bool m_noSelectEndLeft = false;
     uint32_t m_fieldCount = 0;
 };
 

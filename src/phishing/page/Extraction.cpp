@@ -1,0 +1,157 @@
+#include "phishing/page/Extraction.h"
+
+#include "base/diagnostics/Trace.h"
+#include "base/platform/ScopeExit.h"
+#include "base/text/StringUtilities.h"
+#include "phishing/config/Configuration.h"
+#include "phishing/page/Saturate.h"
+#include "phishing/url/UrlParser.h"
+#include "phishing/url/UrlUtilities.h"
+
+#include <map>
+
+namespace hexpane {
+namespace {
+
+constexpr size_t kShortestEmail = 3;
+constexpr size_t kLongestEmail = 80;
+
+// Many forms with one action all get the same labels. Once they have got so many characters the rest get none, or a
+// page could ask for memory in proportion to the square of its size.
+constexpr size_t kMaxMatchedLabelUnits = 1024 * 1024;
+
+void MatchFormsByAction(std::span<FormRecord> forms, std::span<const HtmlFormText> htmlForms)
+{
+    std::map<std::wstring_view, std::wstring_view> labelsByAction;
+    for (const HtmlFormText& htmlForm : htmlForms)
+        labelsByAction[htmlForm.m_Action] = htmlForm.m_Labels;
+
+    size_t given = 0;
+    for (FormRecord& form : forms) {
+        if (const auto found = labelsByAction.find(form.m_Action); found != labelsByAction.end()) {
+            form.m_FormText = found->second;
+            given += form.m_FormText.size();
+            if (given > kMaxMatchedLabelUnits)
+                return;
+        }
+    }
+}
+
+} // namespace
+
+void ProcessBodyText(std::wstring_view bodyText, TextData& text, const Configuration& configuration)
+{
+    text.m_BodyText = StringUtilities::CollapseWhitespace(bodyText, false);
+    if (text.m_BodyText.empty())
+        return;
+    text.m_BodyTextLower = StringUtilities::ToLower(text.m_BodyText);
+
+    uint32_t lineBreaks = 0;
+    uint32_t words = 0;
+    text.m_BodyWords.Init(text.m_BodyText.size());
+    HashWords(text.m_BodyTextLower, text.m_BodyWords, lineBreaks, words, false);
+    text.m_nLineBreaks = Saturate<int32_t>(lineBreaks);
+    text.m_nWordCount = Saturate<int32_t>(words);
+    text.m_nBodyWordEntries = static_cast<uint32_t>(text.m_BodyWords.Count());
+
+    configuration.m_copyrightWords.FindInText(text.m_BodyWords, text.m_CopyrightOwnerWords, text.m_BodyTextLower,
+                                              text.m_CopyrightOwners);
+}
+
+void ProcessLabels(CPageAnalysisData& page)
+{
+    TextData& text = page.m_TextData;
+    HtmlTextStats scan(text.m_HtmlForms);
+    scan.Process(text.m_BodyHtml);
+
+    text.m_LabelText = scan.GetText();
+    text.m_LabelTextLower = StringUtilities::ToLower(text.m_LabelText);
+    text.m_LabelWords = HashWords(text.m_LabelTextLower, false);
+    text.m_nEntryFields = scan.GetFieldCount();
+    text.m_bUnlabelledField = scan.HasUnlabelledField();
+    MatchFormList(page.m_Forms, text.m_HtmlForms);
+}
+
+void MatchFormList(std::span<FormRecord> forms, std::span<const HtmlFormText> htmlForms)
+{
+    if (forms.size() == htmlForms.size()) {
+        for (size_t i = 0; i < forms.size(); ++i)
+            forms[i].m_FormText = htmlForms[i].m_Labels;
+    } else if (!forms.empty()) {
+        MatchFormsByAction(forms, htmlForms);
+    }
+}
+
+void ReadFormAction(FormRecord& form, const UrlData& pageUrl)
+{
+    if (form.m_Action.empty())
+        return;
+
+    UrlParser parser;
+    if (IsHttpUrl(form.m_Action)) {
+        if (!parser.parse(form.m_Action))
+            return;
+        form.m_ActionHost = parser.GetHost();
+    } else {
+        form.m_ActionHost = pageUrl.m_host;
+        std::wstring combined;
+        if (!CombineUrl(pageUrl.m_urlLower, form.m_Action, combined) || !parser.parse(combined))
+            return;
+    }
+    form.m_ActionScheme = parser.GetScheme();
+    form.m_ActionExtension = parser.GetExtension();
+}
+
+void AddHiddenInput(FormRecord& form, std::wstring name, std::wstring value)
+{
+    if (!form.m_bHiddenEmail && IsEmailLike(value)) {
+        form.m_HiddenEmail = value;
+        form.m_bHiddenEmail = true;
+    }
+
+    // The two lists stay side by side even when memory runs out between them.
+    const ScopeExit align([&] { form.m_HiddenNames.resize(form.m_HiddenValues.size()); });
+    form.m_HiddenNames.push_back(std::move(name));
+    form.m_HiddenValues.push_back(std::move(value));
+}
+
+bool IsEmailLike(std::wstring_view text)
+{
+    if (text.size() < kShortestEmail || text.size() > kLongestEmail) {
+        Trace(Severity::Information, L"A text of {} characters is no e-mail address", text.size());
+        return false;
+    }
+    const size_t at = text.find(L'@');
+    const size_t dot = text.rfind(L'.');
+    return at != 0 && at < dot && dot < text.size() - 1;
+}
+
+void FinishForm(FormRecord& form, CPageAnalysisData& page)
+{
+    const int64_t typedInputs = int64_t{form.m_nPasswordInputs} + form.m_nTextInputs;
+    form.m_bHasInputs = form.m_nSelects > 0 || form.m_nTextAreas > 0 || typedInputs > 0;
+    form.m_bCredentialForm = typedInputs > 1;
+    if (form.m_bCredentialForm)
+        Trace(Severity::Information, L"A form has {} text and password inputs", typedInputs);
+
+    page.m_nFormsWithInputs += form.m_bHasInputs;
+    page.m_nPasswordForms += form.m_nPasswordInputs > 0;
+}
+
+void SetBackgroundImage(CPageAnalysisData& page, std::wstring image)
+{
+    if (const size_t dot = image.rfind(L'.'); dot != std::wstring::npos) {
+        page.m_BackgroundImageExtension = image.substr(dot + 1);
+        page.m_BackgroundImage = std::move(image);
+    }
+}
+
+void SetFavicon(CPageAnalysisData& page, std::wstring_view url)
+{
+    if (url.empty())
+        return;
+    UrlParser parser;
+    page.m_FaviconHost = parser.parse(url) ? parser.GetHost() : std::wstring_view();
+}
+
+} // namespace hexpane

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "base/platform/Cancellation.h"
+#include "phishing/page/PageDomData.h"
+#include "phishing/page/PageLists.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+
+// The inside of DOMDataExtraction::ProcessPageData, which catches whatever these throw.
+namespace hexpane {
+
+// What the steps of one run work on.
+struct Extraction {
+    bool IsStopRequested() const { return cancellation.IsRequested(); }
+
+    PageDomData& input;
+    const Configuration& configuration;
+    CPageAnalysisData& page;
+    const UrlData& pageUrl;
+    bool testMode;
+    Cancellation& cancellation;
+    PageLists& lists;
+};
+
+// The two ways in. Each gives false when it did not get to the end.
+bool ParseCollectedData(const Extraction& run);
+bool ReadWalkedPage(const Extraction& run);
+
+// The rest is what they share. Texts are in lower case unless said otherwise.
+
+// Takes the text in any case.
+void ProcessBodyText(std::wstring_view bodyText, TextData& text, const Configuration& configuration);
+
+// Runs the label scan over the body's HTML, which must be in the record, as must the forms.
+void ProcessLabels(CPageAnalysisData& page);
+
+// Gives each form the labels that the scan found for it: by position when the lists are as long, else by action.
+void MatchFormList(std::span<FormRecord> forms, std::span<const HtmlFormText> htmlForms);
+
+// Works out scheme, host and extension of the form's action, if it has one.
+void ReadFormAction(FormRecord& form, const UrlData& pageUrl);
+
+void AddHiddenInput(FormRecord& form, std::wstring name, std::wstring value);
+bool IsEmailLike(std::wstring_view text);
+
+// Sets the form's flags from its counts, and counts it for the page.
+void FinishForm(FormRecord& form, CPageAnalysisData& page);
+
+// An image without an extension is not recorded.
+void SetBackgroundImage(CPageAnalysisData& page, std::wstring image);
+void SetFavicon(CPageAnalysisData& page, std::wstring_view url);
+
+} // namespace hexpane
