@@ -139,9 +139,18 @@ public:
                           std::source_location where = std::source_location::current());
 
 private:
-    const uint8_t* Take(size_t size);
+    static bool Fail(const char* function, std::string_view message,
+                     std::source_location where = std::source_location::current());
+
+    template <class Unit, class Text>
+    bool ReadText(Text& text);
+    template <class Text>
+    bool ReadTexts(std::vector<Text>& texts, uint32_t count);
+    template <class Item>
+    bool WriteItems(const std::vector<Item>& items);
+
     bool ReadMore(size_t size);
-    void StartReading();
+    void Unload();
     bool AllocateBuffer(uint64_t size);
     bool ReadConfigurationFile(const std::wstring& path, Loading loading);
     bool MapSection(const wchar_t* name);

@@ -42,8 +42,6 @@ public:
     UrlData m_urlData;
 
 private:
-    class DecodedUrl;
-
     bool Decode(std::wstring_view url);
     void StoreParts(std::wstring_view url, const UrlComponents& components);
     std::wstring_view Store(std::initializer_list<std::wstring_view> pieces);
@@ -53,9 +51,9 @@ private:
     void FillRecord();
     void SetTarget(std::wstring_view target);
 
-    size_t m_bufferUsed = 0;
-
     static void LoadIdnToAscii();
+
+    std::span<wchar_t> m_room; // still free in the buffer's first half; the rest is kept for the lower-case copy
 };
 
 } // namespace hexpane

@@ -1,0 +1,131 @@
+#include "phishing/url/UrlUtilities.h"
+
+#include "base/platform/CodePage.h"
+#include "base/platform/Internet.h"
+#include "base/text/StringUtilities.h"
+#include "phishing/url/UrlParser.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace hexpane {
+namespace {
+
+bool TakeResult(std::optional<std::wstring> result, std::wstring& destination)
+{
+    if (result)
+        destination = std::move(*result);
+    return result.has_value();
+}
+
+// The labels under which a country's registry hands out names.
+bool IsRegistryLabel(std::wstring_view label)
+{
+    constexpr std::wstring_view kLabels[] = {L"com", L"edu", L"gov", L"int", L"mil", L"net", L"org", L"co"};
+    return std::ranges::find(kLabels, label) != std::end(kLabels);
+}
+
+} // namespace
+
+bool IsDigitsAndDots(std::wstring_view text)
+{
+    return !text.empty() &&
+           std::ranges::all_of(text, [](wchar_t unit) { return unit == L'.' || IsDecimalDigit(unit); });
+}
+
+uint32_t ParseIPv4(std::wstring_view text)
+{
+    constexpr size_t kMaxUnits = 20;
+    constexpr size_t kMaxBytes = 30;
+    constexpr size_t kPartCount = 4;
+    constexpr size_t kMaxPartLength = 3;
+    if (text.size() > kMaxUnits)
+        return 0;
+
+    const std::string narrow = ToNarrow(text, CodePage::ThreadAnsi);
+    std::vector<std::string> parts;
+    if (narrow.size() > kMaxBytes || StringUtilities::SplitA(narrow, parts, '.') != kPartCount)
+        return 0;
+
+    uint32_t address = 0;
+    for (const std::string& part : parts) {
+        if (part.size() > kMaxPartLength)
+            return 0;
+        address = address << 8 | static_cast<uint32_t>(StringUtilities::ToInt(std::wstring(part.begin(), part.end())));
+    }
+    return address;
+}
+
+uint32_t ParseIPv4Complement(std::wstring_view text)
+{
+    return ~ParseIPv4(text);
+}
+
+bool IsIPInRange(std::wstring_view text, uint32_t low, uint32_t high)
+{
+    const uint32_t address = ParseIPv4(text);
+    return low <= address && address <= high;
+}
+
+bool IsHostInIPRange(std::wstring_view host, uint32_t low, uint32_t high)
+{
+    if (host.empty())
+        return false;
+    if (IsDigitsAndDots(host))
+        return IsIPInRange(host, low, high);
+
+    const std::optional<uint32_t> address = ResolveIPv4(host);
+    return address && low <= *address && *address <= high;
+}
+
+bool CombineUrl(NullableText base, NullableText relative, std::wstring& combined)
+{
+    return !base.IsNull() && !relative.IsNull() &&
+           TakeResult(CombineInternetUrl(std::wstring(base), std::wstring(relative)), combined);
+}
+
+bool CanonicalizeUrl(NullableText url, std::wstring& canonical)
+{
+    return !url.IsNull() && TakeResult(CanonicalizeInternetUrl(std::wstring(url), CanonicalForm::Default), canonical);
+}
+
+std::wstring StripUrlFragment(NullableText url)
+{
+    return url.IsNull() ? std::wstring() : std::wstring(url.substr(0, url.rfind(L'#')));
+}
+
+std::wstring GetTopLevelDomain(NullableText url)
+{
+    UrlParser parser;
+    parser.parse(url);
+    const std::wstring_view domain = parser.GetDomain();
+    return domain.empty() ? std::wstring() : std::wstring(domain.substr(domain.rfind(L'.') + 1));
+}
+
+std::string PercentEncode(std::string_view bytes)
+{
+    constexpr std::string_view kDigits = "0123456789abcdef";
+    std::string encoded;
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        if (IsAsciiAlphanumeric(byte))
+            encoded += byte;
+        else
+            encoded += {'%', kDigits[value / 16], kDigits[value % 16]};
+    }
+    return encoded;
+}
+
+std::wstring GetRegisteredDomainLabel(NullableText host)
+{
+    std::vector<std::wstring> labels;
+    if (IsDigitsAndDots(host) || StringUtilities::Split(host, labels, L'.') < 2)
+        return {};
+
+    labels.pop_back();
+    if (labels.size() > 1 && IsRegistryLabel(labels.back()))
+        labels.pop_back();
+    return std::move(labels.back());
+}
+
+} // namespace hexpane
