@@ -1,4 +1,5 @@
 #include "base/text/StringUtilities.h"
+#include "base/text/TextSearch.h"
 
 #include <algorithm>
 
@@ -7,23 +8,12 @@ namespace {
 
 constexpr size_t kNotFound = std::wstring_view::npos;
 
-// Up to this length a needle is simply tried at every place where its first unit occurs.
+// Up to this length a needle is simply tried at every place where its ends fit.
 constexpr size_t kShortNeedle = 32;
 
 bool IsSameLetter(wchar_t left, wchar_t right)
 {
     return AsciiToLower(left) == AsciiToLower(right);
-}
-
-size_t FindShort(std::wstring_view text, std::wstring_view needle)
-{
-    const wchar_t lower = AsciiToLower(needle.front());
-    const wchar_t upper = AsciiToUpper(needle.front());
-    for (size_t at = 0, last = text.size() - needle.size(); at <= last; ++at) {
-        if ((text[at] == lower || text[at] == upper) && StringUtilities::StartsWithNoCase(text.substr(at), needle))
-            return at;
-    }
-    return kNotFound;
 }
 
 // Knuth, Morris and Pratt: a page may choose both texts, and must not get to multiply their lengths.
@@ -52,7 +42,7 @@ size_t Find(std::wstring_view text, NullableText needle)
         return kNotFound;
     if (needle.empty())
         return 0;
-    return needle.size() <= kShortNeedle ? FindShort(text, needle) : FindLong(text, needle);
+    return needle.size() <= kShortNeedle ? FindTextNoCase(text, needle) : FindLong(text, needle);
 }
 
 bool Occurs(std::wstring_view text, NullableText entry)
