@@ -47,6 +47,9 @@ public:
     void Evaluate(const Configuration& configuration, CPageAnalysisData& page, uint32_t stage,
                   std::vector<IndicatorResult>& results, Cancellation& stop) const;
 
+    // Folds the outcomes of a rule's expressions. All but `matched` is moved out of the first.
+    static IndicatorResult CombineRuleResults(std::span<IndicatorResult> records, RuleKind kind);
+
     // The naive-Bayes product of the weights that the valid results select, unless one of the weights decides alone.
     CombinedScore CombineScore(std::span<const IndicatorResult> results, Cancellation& stop) const;
 
