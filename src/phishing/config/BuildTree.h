@@ -9,6 +9,9 @@
 
 namespace hexpane {
 
+// Whether a leaf takes a block too, which is then a lone count of 0.
+enum class LeafBlocks { No, Yes };
+
 // What a trie is while entries are added to it. Flattened, it is an array of blocks in depth-first pre-order, the
 // root's first, each with one pair for each child, in the order of their keys:
 //
@@ -19,9 +22,6 @@ template <class Key, class Value>
 class BuildTree {
 public:
     static constexpr size_t kRoot = 0;
-
-    // Whether a leaf takes a block too, which is then a lone count of 0.
-    enum class LeafBlocks { No, Yes };
 
     bool IsEmpty() const { return m_nodes.empty(); }
     void Clear() { m_nodes = std::vector<Node>(); }

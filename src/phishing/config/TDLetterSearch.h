@@ -37,8 +37,10 @@ public:
     void Clear();
 
 private:
+    using Nodes = BuildTree<uint16_t, uint32_t>; // letters and ids
+
     std::vector<uint16_t> m_cells;
-    BuildTree<uint16_t, uint32_t> m_nodes;
+    Nodes m_nodes;
 };
 
 } // namespace hexpane

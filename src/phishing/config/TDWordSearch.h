@@ -46,9 +46,11 @@ private:
         uint32_t id;
     };
 
+    using Nodes = BuildTree<uint64_t, Word>;
+
     std::vector<uint64_t> m_cells;
     uint32_t m_reserved = 0;
-    BuildTree<uint64_t, Word> m_nodes;
+    Nodes m_nodes;
 };
 
 } // namespace hexpane

@@ -35,6 +35,17 @@ std::optional<std::span<const Cell>> PairsOfBlock(std::span<const Cell> cells, s
     return cells.subspan(block + 1, 2 * count);
 }
 
+// Whether two neighbouring pairs have the same key, other than 0.
+template <class Cell>
+bool HasRepeatedKey(std::span<const Cell> pairs)
+{
+    for (size_t key = 2; key < pairs.size(); key += 2) {
+        if (pairs[key] != 0 && pairs[key] == pairs[key - 2])
+            return true;
+    }
+    return false;
+}
+
 // In a word or letter trie, a first pair with the key 0 says that an entry ends at this block. Gives its info.
 template <class Cell>
 std::optional<Cell> EndOfEntry(std::span<const Cell> cells, size_t block)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/text/NullableText.h"
 #include "base/text/WordHashList.h"
 #include "phishing/config/NetLocations.h"
 #include "phishing/config/TDLetterSearch.h"
@@ -26,10 +27,10 @@ struct TrustedDomainSource {
 class TrustedDomainInfoManager {
 public:
     // Takes a bare host too. With only one party that has hosts, the answer is the host that matched.
-    bool FindByURL(std::wstring_view url, std::wstring& key) const;
+    bool FindByURL(NullableText url, std::wstring& key) const;
 
     // The text is in lower case.
-    bool FindByLetters(std::wstring_view text, std::wstring& key) const;
+    bool FindByLetters(NullableText text, std::wstring& key) const;
 
     // The first word at which a phrase begins, or null. For `walked` see TDWordSearch::Match.
     const WordEntry* FindByWords(const WordHashList& words, std::wstring& key, uint32_t& walked) const;
