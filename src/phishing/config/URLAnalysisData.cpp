@@ -67,27 +67,24 @@ bool CURLAnalysisData::Write(MemoryFile& file) const
 
 void CURLAnalysisData::AddToken(std::wstring_view token, float probability)
 {
-    m_addedTokens.push_back({TokenKey(token), probability});
+    m_addedTokens.emplace(TokenKey(token), probability);
 }
 
 bool CURLAnalysisData::Compile(int32_t pauseMilliseconds, AbortEvent abort)
 {
     if (abort.IsSet())
         return false;
-    std::ranges::stable_sort(m_addedTokens, {}, &Token::key);
-    if (abort.IsSet())
-        return false;
 
     return Guarded(false, [&] {
         std::vector<uint64_t> keys;
         std::vector<uint8_t> scoreIndexes;
-        for (const Token& token : m_addedTokens) {
+        for (const auto& [key, probability] : m_addedTokens) {
             if ((keys.size() + 1) % kTokensPerPause == 0 && abort.IsSet(pauseMilliseconds))
                 return false;
-            if (!keys.empty() && keys.back() == token.key)
-                TraceDuplicate(token.key);
-            keys.push_back(token.key);
-            scoreIndexes.push_back(ScoreIndex(token.probability));
+            if (!keys.empty() && keys.back() == key)
+                TraceDuplicate(key);
+            keys.push_back(key);
+            scoreIndexes.push_back(ScoreIndex(probability));
         }
         m_tokenKeys = std::move(keys);
         m_scoreIndexes = std::move(scoreIndexes);

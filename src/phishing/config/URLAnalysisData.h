@@ -3,6 +3,7 @@
 #include "phishing/config/AbortEvent.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,14 +34,9 @@ public:
     std::vector<std::wstring> m_tokenizerWords;
 
 private:
-    struct Token {
-        uint64_t key;
-        float probability;
-    };
-
     std::vector<uint64_t> m_tokenKeys;   // ascending
     std::vector<uint8_t> m_scoreIndexes; // one for each key
-    std::vector<Token> m_addedTokens;
+    std::multimap<uint64_t, float> m_addedTokens;
 };
 
 } // namespace hexpane
