@@ -68,7 +68,7 @@ need_jsoncpp() {
 
 need_toolchain() {
     need_packages clang-19 lld-19 llvm-19 g++-mingw-w64-x86-64-posix cmake ninja-build googletest libboost1.81-dev \
-        libfmt-dev
+        libfmt-dev librsvg2-bin
     mkdir -p "$build/deps/include"
     ln -sfn /usr/include/boost "$build/deps/include/boost"
     ln -sfn /usr/include/fmt "$build/deps/include/fmt"
