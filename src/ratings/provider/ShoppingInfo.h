@@ -11,9 +11,9 @@ namespace hexpane {
 struct ShoppingValues {
     uint32_t count = 0;
     uint32_t flags = 0;
-    RefPtr<IStringList> brands;
-    RefPtr<IStringList> resellers;
-    RefPtr<IStringList> merchants;
+    RefPtr<IStringList> brands{};
+    RefPtr<IStringList> resellers{};
+    RefPtr<IStringList> merchants{};
 };
 
 class CShoppingInfo final : public CRatingDetail<IShoppingInfo> {
