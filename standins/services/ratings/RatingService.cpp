@@ -119,7 +119,7 @@ int wmain(int argc, wchar_t** argv)
 
     std::wstring path;
     try {
-        path = files.empty() ? JoinPath(MODULEFOLDER, L"ratings.json") : files.front();
+        path = files.empty() ? JoinPath(SplitPath(ModulePath(nullptr)).folder, L"ratings.json") : files.front();
         const auto service = MakeObject<standin::RatingService>(standin::RatingsFile(path), log);
         return standin::ServeChannel(rating_service::kChannelName, service.Get());
     } catch (const std::exception& error) {
