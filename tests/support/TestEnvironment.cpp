@@ -5,6 +5,7 @@
 #include "base/platform/Path.h"
 #include "frame/ObjectBase.h"
 #include "standins/runtime/Profile.h"
+#include "tests/support/Signal.h"
 
 #include <gmock/gmock.h>
 
@@ -39,6 +40,10 @@ class FreshWorld final : public testing::EmptyTestEventListener {
 
     void OnTestEnd(const testing::TestInfo&) override
     {
+        // A worker lets go of its objects a moment after it has given the answer that the test waited for.
+        const uint64_t deadline = GetTickCount64() + kPatience;
+        while (ModuleObjectCount::Get() != m_objectsBefore && GetTickCount64() < deadline)
+            Sleep(1);
         EXPECT_EQ(ModuleObjectCount::Get(), m_objectsBefore) << "The test left objects behind.";
         ClearWorld();
     }

@@ -57,7 +57,7 @@ TEST_F(PageRatingTest, RatingsBecomeLevels)
         const wchar_t *safety, *business;
         uint32_t flags, safetyLevel, businessLevel;
     } cases[] = {
-        {L"r", L"g", 0, 200, 100}, {L"g", L"", 3, 100, 100}, {L"g", L"", 0, 100, 50}, {L"w", L"", 3, 500, 50},
+        {L"r", L"g", 0, 200, 100}, {L"g", L"", 3, 100, 100},  {L"g", L"", 0, 100, 50}, {L"w", L"", 3, 500, 50},
         {L"b", L"b", 0, 600, 500}, {L"g", L"w", 3, 100, 500}, {L"u", L"g", 3, 50, 50},
     };
     Start();

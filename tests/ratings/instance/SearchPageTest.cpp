@@ -33,7 +33,8 @@ protected:
             hosts += ",\"" + name + ".t\": \"" + name + '"';
         }
         WriteSearchSettings(R"("Annotation": {)" + engines + R"(}, "URLs": {"1": {"URLStripFront": "http://",
-            "URLStripBack": "/search", "List": {)" + hosts + "}}}");
+            "URLStripBack": "/search", "List": {)" +
+                            hosts + "}}}");
         EXPECT_EQ(instance->Initialize(kTab), S_OK);
     }
 
@@ -118,8 +119,12 @@ TEST_F(FirstDomSearchTest, AQueryInTheFragmentIsJudgedByTheOnlyFrame)
 
 TEST_F(FirstDomSearchTest, PatternsCatchWhatTheRulesMiss)
 {
-    sharedObjects->patterns = {L"", L"no expression", L"unknown;http://a\\.t/.*", L"plain;;http://a\\.t/find\\?q=.+",
-                               L"any;http://b\\.t/.*;http://mixi.t/search?q", L"plain;c\\.t"};
+    sharedObjects->patterns = {L"",
+                               L"no expression",
+                               L"unknown;http://a\\.t/.*",
+                               L"plain;;http://a\\.t/find\\?q=.+",
+                               L"any;http://b\\.t/.*;http://mixi.t/search?q",
+                               L"plain;c\\.t"};
     EXPECT_EQ(EngineOf(Page(L"http://A.t/FIND?q=1")), L"plain");
     EXPECT_EQ(EngineOf(Page(L"http://b.t/anything")), L"mixi");
     EXPECT_EQ(EngineOf(Page(L"http://c.t/")), L"");

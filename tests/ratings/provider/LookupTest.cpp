@@ -94,7 +94,8 @@ TEST_F(LookupTest, EveryElementOfARatingReachesItsGetter)
         rating->SetUInt32(i, 100 + i);
     for (uint32_t i = 9; i <= 14; ++i)
         rating->SetText(i, std::to_wstring(i).c_str());
-    const Texts lists[] = {{L"sr", L"x", L"sr"}, {L"g", L"y", L"w"}, {L"Zed", L"mart", L"Zed"}, {L"B", L"A", L"B"}, {L"C"}};
+    const Texts lists[] = {
+        {L"sr", L"x", L"sr"}, {L"g", L"y", L"w"}, {L"Zed", L"mart", L"Zed"}, {L"B", L"A", L"B"}, {L"C"}};
     for (uint32_t i = 15; i <= 19; ++i)
         rating->SetItem(i, standin::MakeTextArray(lists[i - 15]).Get());
     rating->SetUInt64(20, 1ULL << 40);
@@ -221,8 +222,8 @@ TEST_F(LookupTest, TheLettersDecideTheRatingsAndWhatIsToldWithThem)
         uint32_t safety, business;
         bool allThreats, shopping;
     } cases[] = {
-        {L"g", L"r", 1, 1, true, true},  {L"red", {}, 0, 2, true, true},  {L"w", {}, 3, 2, true, false},
-        {L"b", L"w", 4, 4, true, true},  {L"G", L"b", 2, 4, false, true}, {L"", L"x", 2, 2, false, false},
+        {L"g", L"r", 1, 1, true, true}, {L"red", {}, 0, 2, true, true},  {L"w", {}, 3, 2, true, false},
+        {L"b", L"w", 4, 4, true, true}, {L"G", L"b", 2, 4, false, true}, {L"", L"x", 2, 2, false, false},
         {{}, L"g", 2, 1, false, true},
     };
     for (const auto& expected : cases) {

@@ -213,7 +213,9 @@ TEST_F(RatingProviderTest, RefusesBadArgumentsAndWhatItCannotDo)
     EXPECT_EQ(provider->CancelRequestsOf(kInvalidRatingOwner), E_INVALIDARG);
     EXPECT_EQ(provider->QueryServiceValue(nullptr, nullptr), E_INVALIDARG);
 
-    const auto rateNow = [&] { return provider->GetRating(L"x", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr); };
+    const auto rateNow = [&] {
+        return provider->GetRating(L"x", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    };
     EXPECT_EQ(rateNow(), E_UNEXPECTED);
     EXPECT_EQ(provider->QueryServiceValue(L"x", nullptr), E_NOTIMPL);
 

@@ -154,8 +154,12 @@ TEST_F(SearchConfigTest, TheParseDelayIsThatOfTheFirstPieceThatBeginsWithHostAnd
     WriteSearchSettings(R"("Annotation": {"e": {"ParseDelay": "h.t/bare,,h.t/open;,h.t/search;500ms,h.t/text;x"}})");
     const auto engine = Engine(L"e");
     const std::pair<const wchar_t*, std::optional<uint32_t>> cases[] = {
-        {L"https://h.t:81/search?q=1#f", 500}, {L"http://h.t/", 500},    {L"http://h.t/text", 0},
-        {L"http://h.t/search/more", {}},       {L"http://h.t/bare", {}}, {L"http://h.t/open", {}},
+        {L"https://h.t:81/search?q=1#f", 500},
+        {L"http://h.t/", 500},
+        {L"http://h.t/text", 0},
+        {L"http://h.t/search/more", {}},
+        {L"http://h.t/bare", {}},
+        {L"http://h.t/open", {}},
         {L"no url", {}},
     };
     for (const auto& [url, expected] : cases) {
