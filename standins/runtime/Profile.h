@@ -24,6 +24,8 @@ using TraceListener = void (*)(void* context, uint32_t level, const wchar_t* tex
 // Exports that only the stand-in has.
 extern "C" {
 void qzStandInSetTraceListener(uint32_t level, TraceListener listener, void* context);
+// Waits until no worker has an item queued or running. False when one has made no progress for that long.
+bool qzStandInWaitForIdleWorkers(DWORD milliseconds);
 const wchar_t* qzStandInGetIsolationSilo();
 const wchar_t* qzStandInGetIsolationRegHive();
 }

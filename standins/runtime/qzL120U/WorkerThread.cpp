@@ -1,6 +1,7 @@
 #include "base/platform/CriticalSection.h"
 #include "base/platform/Handles.h"
 #include "base/platform/RefPtr.h"
+#include "standins/runtime/Profile.h"
 #include "standins/runtime/qzL120U/NoThrow.h"
 #include "standins/runtime/qzL120U/Threads.h"
 
@@ -12,6 +13,28 @@
 #include <optional>
 
 namespace hexpane {
+namespace {
+
+// The work items, of all workers, that are queued or running.
+SRWLOCK g_workLock;
+CONDITION_VARIABLE g_workDone;
+uint32_t g_unfinishedWork;
+
+void CountWork(int change)
+{
+    AcquireSRWLockExclusive(&g_workLock);
+    g_unfinishedWork += change;
+    ReleaseSRWLockExclusive(&g_workLock);
+    WakeAllConditionVariable(&g_workDone);
+}
+
+struct UnfinishedWork {
+    UnfinishedWork() { CountWork(1); }
+    UnfinishedWork(UnfinishedWork&&) noexcept { CountWork(1); }
+    ~UnfinishedWork() { CountWork(-1); }
+};
+
+} // namespace
 
 // Held by its qzWorkerThread and by its thread, either of which may be the last to let go.
 struct qzWorkerState {
@@ -99,6 +122,7 @@ private:
     struct Entry {
         RefPtr<qzRefCounted> item;
         HANDLE cancel;
+        UnfinishedWork counted{};
     };
 
     void Ask(State stop)
@@ -183,6 +207,16 @@ bool qzWorkerIsRunning(qzWorkerState* worker)
 bool qzWorkerQueue(qzWorkerState* worker, qzRefCounted* item, HANDLE cancel)
 {
     return worker && item && standin::NoThrow([&] { return worker->Queue(item, cancel), true; });
+}
+
+bool standin::qzStandInWaitForIdleWorkers(DWORD milliseconds)
+{
+    AcquireSRWLockExclusive(&g_workLock);
+    while (g_unfinishedWork != 0 && SleepConditionVariableSRW(&g_workDone, &g_workLock, milliseconds, 0)) {
+    }
+    const bool idle = g_unfinishedWork == 0;
+    ReleaseSRWLockExclusive(&g_workLock);
+    return idle;
 }
 
 void qzWorkerDiscardQueue(qzWorkerState* worker)
