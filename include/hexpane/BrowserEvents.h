@@ -84,7 +84,8 @@ struct IScriptMessageEvent : IObjectBase {
     virtual HRESULT GetFrame(IHostDocument** frame) = 0;                    // 7
     virtual void Reserved8() {}
     virtual void Reserved9() {}
-    // Frames count from 0, the top-level document, in the order of their first FrameNavigateComplete.
+    // The top-level document has 0. Other frames follow in the order of their first FrameNavigateComplete with a web
+    // URL.
     virtual HRESULT GetFrameIndex(uint32_t* index) = 0; // 10
 };
 

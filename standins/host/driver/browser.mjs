@@ -12,6 +12,12 @@ const { chromium } = createRequire(path.join(root, 'build/node/package.json'))('
 export function launchBrowser() {
   return chromium.launch({
     executablePath: '/usr/bin/chromium',
-    args: ['--host-resolver-rules=MAP * ~NOTFOUND', '--no-proxy-server', '--disable-gpu'],
+    args: [
+      '--host-resolver-rules=MAP * ~NOTFOUND',
+      '--no-proxy-server',
+      '--disable-gpu',
+      // With all frames in one process, their events arrive in the order in which they happened.
+      '--disable-site-isolation-trials',
+    ],
   });
 }

@@ -55,6 +55,15 @@ std::string Base64(std::string_view bytes)
     return text;
 }
 
+BOOL CALLBACK AddResource(HMODULE module, const wchar_t* type, wchar_t* name, LONG_PTR resources)
+{
+    if (!IS_INTRESOURCE(name)) {
+        (*reinterpret_cast<Json::Value*>(resources))[JsonText(name).asString()] =
+            Base64(FindResourceBytes(module, name, type).value_or(""));
+    }
+    return TRUE;
+}
+
 void PumpMessages()
 {
     for (MSG message; PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);)
@@ -87,7 +96,6 @@ void HostProgram::Serve(const Json::Value& call)
 {
     static const std::map<std::string, Command> commands = {
         {"setSetting", &HostProgram::SetSetting},
-        {"getSetting", &HostProgram::GetSetting},
         {"setUrlFlags", &HostProgram::SetUrlFlags},
         {"load", &HostProgram::Load},
         {"unload", &HostProgram::Unload},
@@ -99,7 +107,7 @@ void HostProgram::Serve(const Json::Value& call)
         {"pageEvent", &HostProgram::PageEvent},
         {"popupClick", &HostProgram::PopupClick},
         {"popupKey", &HostProgram::PopupKey},
-        {"resource", &HostProgram::Resource},
+        {"resources", &HostProgram::Resources},
         {"waitForWork", &HostProgram::WaitForWork},
         {"state", &HostProgram::State},
     };
@@ -180,11 +188,11 @@ RefPtr<RemoteDocument> HostProgram::FindDocument(uint32_t id) const
 
 Frame HostProgram::FrameOf(const Json::Value& arguments) const
 {
-    const uint32_t index = arguments["frameIndex"].asUInt();
+    const uint32_t number = arguments["frameNumber"].asUInt();
     return {.url = WideText(arguments["url"]),
             .document = FindDocument(arguments["document"].asUInt()),
-            .key = Frame::kTopLevelKey + index,
-            .topLevel = index == 0,
+            .key = Frame::kTopLevelKey + number,
+            .topLevel = number == 0,
             .topLevelUrl = WideText(arguments["topLevelUrl"])};
 }
 
@@ -194,13 +202,6 @@ Json::Value HostProgram::SetSetting(const Json::Value& arguments)
                                      arguments["value"].asUInt()))
         throw std::runtime_error("the setting could not be written");
     return {};
-}
-
-Json::Value HostProgram::GetSetting(const Json::Value& arguments)
-{
-    const auto value =
-        m_host->Settings().GetDword(WideText(arguments["key"]).c_str(), WideText(arguments["name"]).c_str());
-    return value ? Json::Value(*value) : Json::Value();
 }
 
 Json::Value HostProgram::SetUrlFlags(const Json::Value& arguments)
@@ -315,26 +316,23 @@ Json::Value HostProgram::PopupKey(const Json::Value& arguments)
     return popup && popup->PressKey(arguments["code"].asUInt());
 }
 
-// Gives the bytes in Base64, or null.
-Json::Value HostProgram::Resource(const Json::Value& arguments)
+// Gives all that pages and popups may load, in Base64, by names in upper case.
+Json::Value HostProgram::Resources(const Json::Value&)
 {
-    const std::wstring name = WideText(arguments["name"]);
+    Json::Value resources(Json::objectValue);
     for (const uint8_t which : {IPopupHostService::kImageModule, IPopupHostService::kBrandingModule}) {
         HMODULE module = nullptr;
         if (FAILED(CurrentTab().Popups().GetResourceModule(which, &module)))
             continue;
-        for (const wchar_t* type : {RT_HTML, RT_RCDATA}) {
-            if (const auto bytes = FindResourceBytes(module, name.c_str(), type))
-                return Base64(*bytes);
-        }
+        for (const wchar_t* type : {RT_HTML, RT_RCDATA})
+            EnumResourceNamesW(module, type, AddResource, reinterpret_cast<LONG_PTR>(&resources));
     }
-    return {};
+    return resources;
 }
 
-Json::Value HostProgram::WaitForWork(const Json::Value& arguments)
+Json::Value HostProgram::WaitForWork(const Json::Value&)
 {
-    if (arguments["ratings"].asBool())
-        WaitForRatings();
+    WaitForRatings();
     if (!qzStandInWaitForIdleWorkers(2 * kHostPatience))
         throw std::runtime_error("a worker of the module does not come to rest");
     return State({});

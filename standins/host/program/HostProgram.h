@@ -29,7 +29,6 @@ private:
     Frame FrameOf(const Json::Value& arguments) const;
 
     Json::Value SetSetting(const Json::Value& arguments);
-    Json::Value GetSetting(const Json::Value& arguments);
     Json::Value SetUrlFlags(const Json::Value& arguments);
     Json::Value Load(const Json::Value& arguments);
     Json::Value Unload(const Json::Value& arguments);
@@ -41,7 +40,7 @@ private:
     Json::Value PageEvent(const Json::Value& arguments);
     Json::Value PopupClick(const Json::Value& arguments);
     Json::Value PopupKey(const Json::Value& arguments);
-    Json::Value Resource(const Json::Value& arguments);
+    Json::Value Resources(const Json::Value& arguments);
     Json::Value WaitForWork(const Json::Value& arguments);
     Json::Value State(const Json::Value& arguments);
 

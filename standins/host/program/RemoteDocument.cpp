@@ -139,7 +139,7 @@ private:
         RefPtr<ISharedObjectModule> shared;
         Bstr script;
         if (SUCCEEDED(m_helper->GetSharedObjectModule(shared.Put())) &&
-            SUCCEEDED(shared->GetScript(L"wg_content.js", script.Put())))
+            SUCCEEDED(shared->GetScript(L"Annotation.js", script.Put())))
             m_link.Ask("insertContentScript", JsonText(script.View()));
     }
 

@@ -42,8 +42,9 @@ Json::Value ToJson(const VARIANT& value)
         return items;
     }
 
+    VARIANT lent = value;
     VARIANT number{};
-    if (value.vt != VT_EMPTY && SUCCEEDED(VariantChangeType(&number, &value, 0, VT_R8)))
+    if (value.vt != VT_EMPTY && SUCCEEDED(VariantChangeType(&number, &lent, 0, VT_R8)))
         return number.dblVal;
     return {};
 }

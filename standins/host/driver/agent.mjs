@@ -1,0 +1,128 @@
+/**
+ * The host's agent in every document. It runs in the page before the page's own scripts, so it can use nothing from
+ * outside this function. It reports through the binding hexpaneNotify, and takes orders through hexpaneAgent.
+ */
+export function agent({ resourceProtocol }) {
+  if (location.href.startsWith(resourceProtocol)) return; // a popup
+
+  const { stringify, parse } = JSON;
+  const binding = window.hexpaneNotify;
+  const token = crypto.getRandomValues(new Uint32Array(2)).join('-');
+
+  // Some script libraries give arrays a toJSON that spoils them.
+  function encode(value) {
+    if (Array.isArray(value)) return `[${value.map(encode).join()}]`;
+    if (value === null || typeof value !== 'object') return stringify(value) ?? 'null';
+    return `{${Object.entries(value).map(([name, member]) => `${stringify(name)}:${encode(member)}`).join()}}`;
+  }
+  const notify = (what, details) => binding(encode({ what, token, ...details })).catch(() => {});
+
+  // A form's inputs hide its members of the same name, and so do a document's forms and images.
+  const read = (object, name) => Reflect.get(Object.getPrototypeOf(object), name, object);
+  const invoke = (object, name, ...args) => read(object, name).apply(object, args);
+
+  const nodes = [];
+  const nodeOf = (number) => (number === undefined ? document : nodes[number]);
+
+  // The texts that are likely to be read go with the snapshot; to send all would repeat the page at every depth.
+  const SENT_TEXTS = {
+    A: 'innerText', AREA: 'innerText', BUTTON: 'innerText', OBJECT: 'innerHTML', P: 'innerHTML', SCRIPT: 'innerHTML',
+  };
+
+  function snapshot(node) {
+    if (!node) return null;
+    const number = nodes.push(node) - 1;
+    if (node instanceof Comment) {
+      const html = `<!--${node.data}-->`;
+      return { node: number, tag: '!', innerHTML: html, outerHTML: html, innerText: '' };
+    }
+
+    const tag = read(node, 'tagName');
+    const attributes = Object.fromEntries([...read(node, 'attributes')].map(({ name, value }) => [name, value]));
+    const { width, height } = invoke(node, 'getBoundingClientRect');
+    const taken = { node: number, tag, attributes, width: Math.floor(width), height: Math.floor(height) };
+    if (Object.hasOwn(SENT_TEXTS, tag)) taken[SENT_TEXTS[tag]] = read(node, SENT_TEXTS[tag]);
+    return taken;
+  }
+  const snapshots = (list) => [...list].map(snapshot);
+
+  function* elementsAndComments() {
+    const walker = invoke(document, 'createTreeWalker', document, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_COMMENT);
+    while (walker.nextNode()) yield walker.currentNode;
+  }
+
+  // The first that fits gives a field its index. A field that fits none is of no interest to the host.
+  const FIELD_INDICES = [
+    [3, /passw|passcode|pwd/], [4, /card|cc-?num/], [2, /e-?mail/], [5, /\btel\b|phone/], [6, /address|street|postcode/],
+    [7, /user|login|customer/], [1, /name/],
+  ];
+
+  function fieldIndices(form) {
+    return [...read(form, 'elements')]
+      .filter((field) => field.matches('input, select, textarea') && !/^(hidden|submit|button|reset)$/.test(field.type))
+      .map((field) => [field.type, field.name, field.id, field.autocomplete].join(' ').toLowerCase())
+      .map((words) => FIELD_INDICES.find(([, pattern]) => pattern.test(words))?.[0])
+      .filter(Boolean);
+  }
+
+  function insertScript(text, id) {
+    const script = invoke(document, 'createElement', 'script');
+    if (id) script.id = id;
+    script.text = text;
+    invoke(read(document, 'head') ?? read(document, 'documentElement'), 'appendChild', script);
+    return script;
+  }
+
+  let pointer = { x: 0, y: 0 };
+  for (const type of ['mousemove', 'mouseover']) {
+    addEventListener(type, (event) => (pointer = { x: event.clientX, y: event.clientY }), true);
+  }
+
+  function forwardEvent({ type, target, detail }) {
+    const element = target instanceof Element ? snapshot(target) : null;
+    notify('event', { name: type, arguments: Array.isArray(detail) ? detail : [], element, pointer });
+  }
+
+  const operations = {
+    all: () => snapshots(elementsAndComments()),
+    byTagName: (name, number) => snapshots(invoke(nodeOf(number), 'getElementsByTagName', name)),
+    byId: (id) => snapshot(invoke(document, 'getElementById', id)),
+    collection: (name) => snapshots(read(document, name)),
+    element: (name) => snapshot(read(document, name)),
+    property: (name, number) => read(nodeOf(number), name),
+    rectangle: (number) => invoke(nodeOf(number), 'getBoundingClientRect').toJSON(),
+    pageText: () => read(read(document, 'body') ?? read(document, 'documentElement'), 'innerText'),
+    callFunction: (name, args) => window[name](...args),
+    listen: (name) => addEventListener(name, forwardEvent, true),
+    message: (json) => window.wg_onMessage(parse(json)),
+    insertScript: (text, id) => void insertScript(text, id),
+    insertContentScript(text) {
+      insertScript(text.replaceAll('$RESPROTOCOL$', resourceProtocol).replaceAll('$RESOURCES$', '')).remove();
+    },
+    runScript(text, name) {
+      const script = insertScript(text);
+      try {
+        return window[name]();
+      } finally {
+        script.remove();
+      }
+    },
+  };
+
+  Object.defineProperty(window, 'hexpaneAgent', {
+    configurable: true,
+    async value(order) {
+      const [expectedToken, operation, args] = parse(order);
+      if (expectedToken !== token) throw new Error('the document has been left');
+      return encode(await operations[operation](...args));
+    },
+  });
+
+  notify('navigated', { url: location.href });
+
+  // document.open() takes listeners away but leaves observers, so the listener is added again after every change.
+  const reportLoad = () => notify('loaded', { forms: [...read(document, 'forms')].map(fieldIndices) });
+  const listenForLoad = () => addEventListener('load', reportLoad);
+  new MutationObserver(listenForLoad).observe(document, { childList: true });
+  listenForLoad();
+}

@@ -1,0 +1,212 @@
+import fs from 'node:fs';
+import path from 'node:path';
+import { launchBrowser } from './browser.mjs';
+import { binaries, root, samples, windowsPath } from './paths.mjs';
+import { PopupRenderer } from './popup.mjs';
+import { HostProgram, Service } from './programs.mjs';
+import { CONTENT_AREA } from './screen.mjs';
+import { Tab } from './tab.mjs';
+import { RESOURCE_PROTOCOL, Web } from './web.mjs';
+
+const KEY_CODES = {
+  Escape: 27, PageUp: 33, PageDown: 34, End: 35, Home: 36, ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40, F1: 112,
+};
+
+const SERVICE_PROGRAMS = { lookup: 'LookupServer', ratings: 'RatingService', help: 'HelpService' };
+
+/** Hexpane.dll in the stand-in host, with one Chromium page, the services, and settings of its own. */
+export class Session {
+  /** Playwright's Page. */
+  page;
+  /** The services that run, by name: lookup, ratings, help. See Service in programs.mjs. */
+  services = {};
+  /** Every site status so far: { type, source, level, flag, id }, and the `fields` of a form protection. */
+  statuses = [];
+  /** What the module has asked the host to open: { url, fullReport, paneState } for reports, URLs for navigations. */
+  reports = [];
+  navigations = [];
+
+  #folder;
+  #env;
+  #web;
+  #browser;
+  #host;
+  #tab;
+  #popups;
+
+  /**
+   * @param {object} options
+   * @param {1|2|3} [options.kind] The browser kind.
+   * @param {string} [options.config] A configuration image to use as rzpw.dat, in place of the samples'.
+   * @param {string|null} [options.sites] The folder that hosts are served from (see Web); null for none.
+   * @param {Object<string, string[]|false>} [options.services] Arguments for a service, or false to do without it.
+   * @param {Array<[string, string, number]>} [options.settings] Key, name and value, set before the module loads.
+   */
+  static async start(options = {}) {
+    const session = new Session();
+    try {
+      await session.#start(options);
+    } catch (error) {
+      await session.#stop();
+      throw error;
+    }
+    return session;
+  }
+
+  /** Null, or the open popup: { frame, box, pointer }. */
+  get popup() {
+    return this.#popups.popup;
+  }
+
+  /** Makes a URL give this HTML from now on, as a page or in a frame. */
+  serve(url, html) {
+    this.#web.setPage(url, html);
+  }
+
+  /**
+   * Loads a page and gives the statuses that came for it. It returns when the page has settled; with `settle: false`,
+   * as soon as its events have been sent.
+   */
+  async visit(url, { html, settle = true } = {}) {
+    if (html !== undefined) this.serve(url, html);
+    const first = this.statuses.length;
+    await this.#tab.navigate(url, { paced: settle });
+    if (settle) await this.settle();
+    return { url, statuses: this.statuses.slice(first) };
+  }
+
+  /** Waits for ratings, scans, posts and timers. It asks the rating service one question of its own to do so. */
+  settle() {
+    return this.#tab.settle();
+  }
+
+  /** Waits until the module has handled the events that the page has raised. */
+  flush() {
+    return this.#tab.flush();
+  }
+
+  // What the user does. A target is a selector in the page, or a Playwright Locator, as for a frame or the popup.
+
+  async point(target) {
+    await this.#locate(target).hover();
+    await this.flush();
+  }
+
+  async click(target, options) {
+    await this.#locate(target).click(options);
+    await this.flush();
+  }
+
+  async scroll(pixels) {
+    await this.page.evaluate((top) => scrollBy({ top, behavior: 'instant' }), pixels);
+    await this.flush();
+  }
+
+  /** An open popup gets the key first. */
+  async press(key) {
+    const code = KEY_CODES[key];
+    const taken = code && this.popup && (await this.#tab.enqueue(() => this.#host.call('popupKey', { code })));
+    if (!taken) await this.page.keyboard.press(key);
+    await this.flush();
+  }
+
+  screenshot(file, options) {
+    return this.page.screenshot({ path: file, ...options });
+  }
+
+  setSetting(key, name, value) {
+    return this.#host.call('setSetting', { key, name, value });
+  }
+
+  /** What the browser helper service says about a URL. */
+  setUrlFlags(url, flags) {
+    return this.#host.call('setUrlFlags', { url, flags });
+  }
+
+  /** { pendingCodes, objects }: the codes of the module's pending posts and timers, and its object count. */
+  state() {
+    return this.#host.call('state');
+  }
+
+  async startService(name, args = []) {
+    this.services[name] = await Service.start(SERVICE_PROGRAMS[name], args, this.#env);
+  }
+
+  /** Ends everything. Rejects when the module leaves objects behind or the host does not end well. */
+  async close() {
+    let objects;
+    let exitCode;
+    try {
+      objects = await this.#tab.enqueue(() => this.#host.call('unload'));
+    } finally {
+      exitCode = await this.#stop();
+    }
+    if (objects !== 0) throw new Error(`the module has left ${objects} objects behind`);
+    if (exitCode !== 0) throw new Error(`the host has ended with ${exitCode}`);
+  }
+
+  #locate(target) {
+    return typeof target === 'string' ? this.page.locator(target) : target;
+  }
+
+  async #start({ kind = 3, config, sites = path.join(samples, 'sites'), services = {}, settings = [] }) {
+    this.#makeProfile(config);
+    this.#web = new Web(sites);
+    this.#host = new HostProgram(kind, this.#env);
+    this.#host.on('status', (status) => this.statuses.push(status));
+    this.#host.on('report', (report) => this.reports.push(report));
+    this.#host.on('navigate', (url) => this.navigations.push(url));
+
+    // All are awaited, so that a failure leaves nothing half started.
+    const wanted = Object.keys(SERVICE_PROGRAMS).filter((name) => services[name] !== false);
+    const starts = await Promise.allSettled([
+      this.#openPage(),
+      ...wanted.map((name) => this.startService(name, services[name])),
+    ]);
+    const failed = starts.find(({ status }) => status === 'rejected');
+    if (failed) throw failed.reason;
+
+    for (const setting of settings) await this.setSetting(...setting);
+    await this.#host.call('load', { content: CONTENT_AREA, resourceProtocol: RESOURCE_PROTOCOL });
+    for (const [name, base64] of Object.entries(await this.#host.call('resources'))) {
+      this.#web.setResource(name, Buffer.from(base64, 'base64'));
+    }
+  }
+
+  #makeProfile(config) {
+    const profiles = path.join(root, 'build/profiles');
+    fs.mkdirSync(profiles, { recursive: true });
+    this.#folder = fs.mkdtempSync(path.join(profiles, 'run-'));
+    this.#env = {
+      ...process.env,
+      HEXPANE_PROFILE: path.basename(this.#folder),
+      HEXPANE_VLXDataDir: windowsPath(this.#folder),
+      HEXPANE_APPDATA: windowsPath(this.#folder),
+    };
+    fs.copyFileSync(config ?? path.join(binaries, 'rzpw.dat'), path.join(this.#folder, 'rzpw.dat'));
+    fs.mkdirSync(path.join(this.#folder, 'VLX'));
+    fs.copyFileSync(path.join(samples, 'WGKDX.dat'), path.join(this.#folder, 'VLX/WGKDX.dat'));
+  }
+
+  async #openPage() {
+    this.#browser = await launchBrowser();
+    const context = await this.#browser.newContext({
+      viewport: { width: CONTENT_AREA.width, height: CONTENT_AREA.height },
+      bypassCSP: true,
+      serviceWorkers: 'block',
+    });
+    // A request fails to be served only when its page has gone.
+    await context.route('**/*', (route) => this.#web.serve(route).catch(() => {}));
+    this.page = await context.newPage();
+    this.#tab = await Tab.attach(this.#host, this.page);
+    this.#popups = await PopupRenderer.attach(this.#host, this.page, this.#web, this.#tab);
+  }
+
+  /** Gives the host's exit code. */
+  async #stop() {
+    const exitCode = await this.#host?.stop();
+    await Promise.all([this.#browser?.close(), ...Object.values(this.services).map((service) => service.stop())]);
+    if (this.#folder) fs.rmSync(this.#folder, { recursive: true, force: true });
+    return exitCode;
+  }
+}

@@ -1,0 +1,236 @@
+import { EventEmitter, once } from 'node:events';
+import { agent } from './agent.mjs';
+import { withPatience } from './programs.mjs';
+import { CONTENT_AREA } from './screen.mjs';
+import { RESOURCE_PROTOCOL } from './web.mjs';
+
+// The module goes on watching an annotated page for ten seconds, on timers with this code. They are not waited for.
+const WATCH_CODE = 0x20000;
+
+const isWebUrl = (url) => /^(https?|ftp):/.test(url);
+
+function withoutCredentials(url) {
+  return Object.assign(new URL(url), { username: '', password: '' }).href;
+}
+
+/** The number that a key has in a map, where a new key gets the next one. */
+function numberIn(map, key) {
+  if (!map.has(key)) map.set(key, map.size);
+  return map.get(key);
+}
+
+/**
+ * Turns what happens in one Chromium page into the host's browser events, in this order:
+ *
+ *   a document begins     BeginNavigation (at the top level), FrameNavigateComplete, the URL event
+ *   a document has loaded NavigateComplete, DocumentComplete, the collected page if it was asked for, its forms
+ *   a page has settled    AnalysisDone, EndPage
+ *
+ * and answers the host's questions about the documents.
+ */
+export class Tab {
+  #host;
+  #page;
+  #changes = new EventEmitter();
+  #queue = Promise.resolve();
+  #failure;
+  #documents = new Map(); // the current one of each frame
+  #lastDocumentId = 0;
+  #current; // the page: { url, frameNumbers, frameIndices, loaded, ended }
+  #typed = { url: 'about:blank', paced: false };
+  #callbacksRun = 0;
+
+  static async attach(host, page) {
+    const tab = new Tab(host, page);
+    await page.exposeBinding('hexpaneNotify', ({ frame }, json) => tab.#onNotice(frame, JSON.parse(json)));
+    await page.addInitScript(agent, { resourceProtocol: RESOURCE_PROTOCOL });
+    return tab;
+  }
+
+  constructor(host, page) {
+    this.#host = host;
+    this.#page = page;
+    page.on('framedetached', (frame) => this.#leave(frame));
+    host.on('calledBack', (count) => {
+      this.#callbacksRun = count;
+      this.#changes.emit('change');
+    });
+    Object.assign(host.handlers, {
+      ask: (order) => this.#ask(this.#byId(order.document), order.operation, order.arguments),
+      frames: ({ document }) => this.#framesOf(this.#byId(document)),
+      screenRect: ({ document, node }) => this.#screenRect(this.#byId(document), node),
+    });
+  }
+
+  /**
+   * Returns when the page has loaded and its events have been sent. In a paced visit each event waits for the work that
+   * the one before it has caused, so that the statuses come in the same order on every run.
+   */
+  async navigate(url, { paced }) {
+    const { href, hash } = new URL(url);
+    // To go to a fragment of the page that is shown would not load it again.
+    if (hash) await this.#page.goto('about:blank');
+
+    const previous = this.#current;
+    this.#typed = { url: href, paced };
+    await this.#page.goto(href, { waitUntil: 'commit' });
+    await this.#until(() => this.#current !== previous && this.#current?.loaded, `${url} to load`);
+    await this.#drain();
+  }
+
+  /** Has the host do something, after all that came before. */
+  enqueue(step) {
+    const done = this.#queue.then(step);
+    this.#queue = done.catch((error) => (this.#failure ??= error));
+    this.#changes.emit('change');
+    return done;
+  }
+
+  /** Returns when all that the page has raised so far has been handled. */
+  async flush() {
+    // Scroll events come with the next frame. A page that is being left has nothing more to raise.
+    const nextFrame = this.#page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+    await withPatience(nextFrame.catch(() => {}), 'the page to respond');
+    await this.#drain();
+  }
+
+  /** Returns when neither the page nor the module has anything under way, and the page has been ended. */
+  async settle() {
+    for (;;) {
+      await this.flush();
+      await this.#until(() => this.#current?.loaded ?? true, 'the page to load');
+      const queue = this.#queue;
+      const { pendingCodes, callbacksRun } = await this.#waitForWork();
+      if (pendingCodes.some((code) => code !== WATCH_CODE)) {
+        await this.#until(() => this.#callbacksRun > callbacksRun || this.#queue !== queue, 'a timer');
+      } else if (this.#queue === queue) {
+        if (this.#current?.ended ?? true) return;
+        this.#endPage();
+      }
+    }
+  }
+
+  #waitForWork() {
+    return this.#host.call('waitForWork');
+  }
+
+  async #until(condition, what) {
+    while (!condition()) await withPatience(this.#host.whileAlive(once(this.#changes, 'change')), what);
+  }
+
+  async #drain() {
+    for (let queue; queue !== this.#queue; ) await (queue = this.#queue);
+    if (this.#failure) throw this.#failure;
+  }
+
+  #send(command, args, paced = false) {
+    this.enqueue(async () => {
+      await this.#host.call(command, args);
+      if (paced) await this.#waitForWork();
+    });
+  }
+
+  #endPage() {
+    const page = this.#current;
+    page.ended = true;
+    this.#send('analysisDone', { url: page.url }, page.paced);
+    this.#send('endPage', { url: page.url });
+  }
+
+  #onNotice(frame, notice) {
+    if (notice.what === 'navigated') {
+      this.#onNavigated(frame, notice);
+      return;
+    }
+    const document = this.#documents.get(frame);
+    if (document?.token !== notice.token) return;
+    if (notice.what === 'loaded') this.#onLoaded(document, notice);
+    else this.#onPageEvent(document, notice);
+  }
+
+  #onNavigated(frame, { token, url }) {
+    const isTop = frame === this.#page.mainFrame();
+    if (isTop) this.#beginPage(url);
+    else this.#leave(frame);
+    const page = this.#current;
+    if (!page) return;
+
+    const document = { id: ++this.#lastDocumentId, frame, token };
+    document.event = {
+      document: document.id,
+      url: isTop ? page.url : url,
+      topLevelUrl: page.url,
+      frameNumber: numberIn(page.frameNumbers, frame),
+      frameIndex: isTop || isWebUrl(url) ? numberIn(page.frameIndices, frame) : 0,
+    };
+    this.#documents.set(frame, document);
+    this.#send('navigated', document.event, page.paced && isTop);
+  }
+
+  #beginPage(url) {
+    if (this.#current && !this.#current.ended) this.#send('endPage', { url: this.#current.url });
+    for (const frame of [...this.#documents.keys()]) this.#leave(frame);
+
+    // A document does not show the user name and password of its URL.
+    const isTyped = withoutCredentials(this.#typed.url) === withoutCredentials(url);
+    this.#current = url === 'about:blank' ? undefined : {
+      url: isTyped ? this.#typed.url : url,
+      paced: this.#typed.paced,
+      frameNumbers: new Map(),
+      frameIndices: new Map(),
+    };
+  }
+
+  #onLoaded(document, { forms }) {
+    const page = this.#current;
+    if (document.frame === this.#page.mainFrame()) page.loaded = true;
+    this.#send('loaded', { ...document.event, forms }, page.paced);
+  }
+
+  #onPageEvent(document, { name, arguments: args, element, pointer }) {
+    this.enqueue(async () => {
+      const origin = await this.#screenOrigin(document.frame).catch(() => undefined);
+      if (!origin) return; // the frame has gone meanwhile
+      const cursor = { x: Math.round(origin.x + pointer.x), y: Math.round(origin.y + pointer.y) };
+      await this.#host.call('pageEvent', { document: document.id, name, arguments: args, element, cursor });
+    });
+  }
+
+  #leave(frame) {
+    const document = this.#documents.get(frame);
+    if (this.#documents.delete(frame)) this.#send('left', { document: document.id });
+  }
+
+  #byId(id) {
+    const document = [...this.#documents.values()].find((candidate) => candidate.id === id);
+    if (!document) throw new Error('the document has been left');
+    return document;
+  }
+
+  async #ask({ frame, token }, operation, args) {
+    const order = JSON.stringify([token, operation, args]);
+    return JSON.parse(await frame.evaluate((text) => window.hexpaneAgent(text), order));
+  }
+
+  #framesOf({ frame }) {
+    return frame.childFrames().flatMap((child) => this.#documents.get(child)?.id ?? []);
+  }
+
+  async #screenOrigin(frame) {
+    if (!frame.parentFrame()) return CONTENT_AREA;
+    const element = await frame.frameElement();
+    const inside = await element.evaluate((owner) => {
+      const { left, top } = owner.getBoundingClientRect();
+      return { x: left + owner.clientLeft, y: top + owner.clientTop };
+    });
+    const parent = await this.#screenOrigin(frame.parentFrame());
+    return { x: parent.x + inside.x, y: parent.y + inside.y };
+  }
+
+  async #screenRect(document, node) {
+    const { left, top, right, bottom } = await this.#ask(document, 'rectangle', [node]);
+    const { x, y } = await this.#screenOrigin(document.frame);
+    const sides = { left: x + left, top: y + top, right: x + right, bottom: y + bottom };
+    return Object.fromEntries(Object.entries(sides).map(([side, value]) => [side, Math.round(value)]));
+  }
+}
