@@ -11,71 +11,72 @@ namespace hexpane::test {
 namespace {
 
 const std::string kResources = R"(
-    38000000 03                                                                          // block of resources, version 3
-    06000000 365a745a2e5a                                                                // look-up host "l.t"
-    02000000 3b5a 01000000 02000000 02000000 385a 02000000 395a                          // unused
-    01 00 06000000 285a745a2e5a                                                          // whole pages, no reports, report host "r.t"
-    01 02000000 3e5a                                                                     // unused
+    38000000 03                                                        // block of resources, version 3
+    06000000 365a745a2e5a                                              // look-up host "l.t"
+    02000000 3b5a 01000000 02000000 02000000 385a 02000000 395a        // unused
+    01 00 06000000 285a745a2e5a                                        // whole pages, no reports, report host "r.t"
+    01 02000000 3e5a                                                   // unused
 )";
 
 const std::string kProxyPatterns = R"(
-    1d000000 02                                                                          // block of proxy patterns, version 2
-    07000000 0100 7000 0300 0100 3a00 00c0 0000                                          // "p:", complete the scheme
-    01000000 02000000 2f5a                                                               // parameter "u"
+    1d000000 02                                                        // block of proxy patterns, version 2
+    07000000 0100 7000 0300 0100 3a00 00c0 0000                        // "p:", complete the scheme
+    01000000 02000000 2f5a                                             // parameter "u"
 )";
 
 const std::string kList = R"(
-    fe000000 04                                                                          // block of a list, version 4
-    01000000 #http://n.t/a 00000c8000000000                                              // normalized URLs
-    01000000 #http://f.t/?q 01000da000000000                                             // full URLs, name 1
-    01000000 #1.2.3.4 0000079000000000                                                   // exact hosts, numeric
-    01000000 #d.t 020003a000000000                                                       // domains, name 2
-    06000000                                                                             // exact tree
-    0100000000000000 0000000000000000 0300014800000000                                   //   pattern 1, several stars, block 3
-    0100000000000000 #t 0100008000000000                                                 //   leaf, name 1
-    0b000000                                                                             // domain tree
-    0100000000000000 0000000000000000 0300000000000000                                   //   "*", block 3
-    0200000000000000 0000000000000000 0800000000000000                                   //   "*", block 8
-    #z 0200008000000000                                                                  //   leaf, name 2
-    0100000000000000 #u 0000008000000000                                                 //   leaf
-    03000000 06000000 705a7b5a705a 02000000 1b5a 02000000 185a                           // names "*!*", "A", "B"
-    02000000 03000000 707b70 04000000 3b703870                                           // patterns "*!*", "a*b*"
+    0e010000 04                                                        // block of a list, version 4
+    01000000 #http://n.t/a 00000c8000000000                            // normalized URLs
+    01000000 #http://f.t/?q 01000da000000000                           // full URLs, name 1
+    01000000 #1.2.3.4 0000079000000000                                 // exact hosts, numeric
+    01000000 #d.t 020003a000000000                                     // domains, name 2
+    06000000                                                           // exact tree
+    0100000000000000 0000000000000000 0300014800000000                 //   pattern 1, several stars, block 3
+    0100000000000000 #t 0100008000000000                               //   leaf, name 1
+    0b000000                                                           // domain tree
+    0100000000000000 0000000000000000 0300000000000000                 //   "*", block 3
+    0200000000000000 0000000000000000 0800000000000000                 //   "*", block 8
+    #z 0200008000000000                                                //   leaf, name 2
+    0100000000000000 #u 0000008000000000                               //   leaf
+    03000000 06000000 705a7b5a705a 02000000 1b5a 02000000 185a         // names "*!*", "A", "B"
+    02000000 03000000 707b70 04000000 3b703870                         // patterns "*!*", "a*b*"
 )";
 
 const std::string kTokens = R"(
-    03 01000000 #login 01000000 55 01000000 04000000 335a345a                            // "login" 0.85; the word "in"
+    03 01000000 #login 01000000 55 01000000 04000000 335a345a          // "login" 0.85; the word "in"
 )";
 
 const std::string kWordTrie = R"(
-    02 0a000000                                                                          // version 2, 10 cells
-    0100000000000000 #my 0203000000000000                                                // 2 letters, block 3
-    0100000000000000 #bank 0406000000000000                                              // 4 letters, block 6
-    0100000000000000 0000000000000000 0001008000000000 0000000000000000                  // the end, id 1
-    00000000                                                                             // reserved
+    02 0a000000                                                        // version 2, 10 cells
+    0100000000000000 #my 0203000000000000                              // 2 letters, block 3
+    0100000000000000 #bank 0406000000000000                            // 4 letters, block 6
+    0100000000000000 0000000000000000 0001008000000000 0000000000000000 // the end, id 1
+    00000000                                                           // reserved
 )";
 
 const std::string kLetterTrie = R"(
-    01 0a000000 0100 6d00 0300 0100 6200 0600 0100 0000 0180 0000                        // "mb", id 1
+    01 0a000000 0100 6d00 0300 0100 6200 0600 0100 0000 0180 0000      // "mb", id 1
 )";
 
-const std::string kParties = R"(
+const std::string kPartyTexts = R"(
     a4000000 01                                                                          // block of trusted domains, version 1
-    02000000 02000000 225a 04000000 175a235a                                             // texts "x", "My"
-    02000000 02000000 305a 02000000 315a                                                 // keys "j", "k"
-    02000000 01 00                                                                       // flags
-)" + kWordTrie + " 02 00000000 00000000 " +
-                             kLetterTrie;
+    02000000 02000000 225a 04000000 175a235a                           // texts "x", "My"
+    02000000 02000000 305a 02000000 315a                               // keys "j", "k"
+    02000000 01 00                                                     // flags
+)";
+
+const std::string kParties = kPartyTexts + kWordTrie + " 02 00000000 00000000 " + kLetterTrie;
 
 const std::string kIndicators = R"(
-    01 01000000                                                                          // version 1, one indicator
-    02 01 0000403f 01 00000040                                                           // weights 0.75 and 2
-    01 01 01000000                                                                       // any of one expression
-    01 0106 0104                                                                         // Title, EndsWith
-    03 02 02000000 2e5a 07000000 000000000000e03f                                        // a text: "t", 7, 0.5
-    00000000 01000000 02000000 295a 00000000                                             // second list "s"
-    02 00000000 00000000 02 00000000 00000000 02 00000000 00000000                       // word tries
-    01 00000000 01 00000000 01 00000000                                                  // letter tries
-    05000000 0103                                                                        // priority 5, stage 3
+    01 01000000                                                        // version 1, one indicator
+    02 01 0000403f 01 00000040                                         // weights 0.75 and 2
+    01 01 01000000                                                     // any of one expression
+    01 0106 0104                                                       // Title, EndsWith
+    03 02 02000000 2e5a 07000000 000000000000e03f                      // a text: "t", 7, 0.5
+    00000000 01000000 02000000 295a 00000000                           // second list "s"
+    02 00000000 00000000 02 00000000 00000000 02 00000000 00000000     // word tries
+    01 00000000 01 00000000 01 00000000                                // letter tries
+    05000000 0103                                                      // priority 5, stage 3
 )";
 
 std::string ListOfDomain(const std::string& domain)
