@@ -155,10 +155,8 @@ void CSearchAnnotationMgr::RunWatch(RequestId id, CollectRequest& request)
     bool watchAgain = false;
     {
         const qzScopedLock lock(m_lock);
-        if (!annotated)
-            request.tries = 1;
-        else
-            watchAgain = request.tries > 0 && --request.tries > 0;
+        watchAgain = request.tries > 1;
+        request.tries = !annotated ? 1 : watchAgain ? request.tries - 1 : 0;
     }
 
     if (!annotated)
