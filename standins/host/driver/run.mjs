@@ -51,6 +51,9 @@ async function run({ kind, config, json, sites }) {
   const isTour = sites.length === 0;
   const session = await Session.start({ kind, config, sites: isTour ? undefined : null, services: { lookup: false } });
   try {
+    for (const [name, started] of Object.entries(session.plugins)) {
+      if (!started) throw new Error(`the ${name} plug-in has not started`);
+    }
     await session.startService('lookup').catch(() => console.error('No lookup server: the local verdicts stand.'));
 
     // One site may show another in a frame, whichever is visited first.

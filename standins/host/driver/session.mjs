@@ -18,6 +18,8 @@ const SERVICE_PROGRAMS = { lookup: 'LookupServer', ratings: 'RatingService', hel
 export class Session {
   /** Playwright's Page. */
   page;
+  /** Whether each plug-in has started: { phishing, ratings }. */
+  plugins;
   /** The services that run, by name: lookup, ratings, help. See Service in programs.mjs. */
   services = {};
   /** Every site status so far: { type, source, level, flag, id }, and the `fields` of a form protection. */
@@ -167,7 +169,7 @@ export class Session {
     if (failed) throw failed.reason;
 
     for (const setting of settings) await this.setSetting(...setting);
-    await this.#host.call('load', { content: CONTENT_AREA, resourceProtocol: RESOURCE_PROTOCOL });
+    this.plugins = await this.#host.call('load', { content: CONTENT_AREA, resourceProtocol: RESOURCE_PROTOCOL });
     for (const [name, base64] of Object.entries(await this.#host.call('resources'))) {
       this.#web.setResource(name, Buffer.from(base64, 'base64'));
     }

@@ -210,6 +210,7 @@ Json::Value HostProgram::SetUrlFlags(const Json::Value& arguments)
     return {};
 }
 
+// Tells which of the plug-ins have started.
 Json::Value HostProgram::Load(const Json::Value& arguments)
 {
     if (!m_host->Settings().Install())
@@ -217,16 +218,12 @@ Json::Value HostProgram::Load(const Json::Value& arguments)
     MakeWindows(arguments["content"]);
 
     m_module.emplace(*m_host);
-    for (const LoadedModule::Plugin& plugin : {m_module->Phishing(), m_module->Ratings()}) {
-        if (FAILED(plugin.initialized) && plugin.initialized != kComponentDisabled)
-            throw std::runtime_error("a plug-in could not be initialised");
-    }
-
     m_tab = &m_host->OpenTab(kTab);
     m_tab->Browser().traits.resourceProtocol = WideText(arguments["resourceProtocol"]);
     ConnectTab();
     m_module->OpenTab(kTab);
-    return {};
+    return JsonObject({{"phishing", SUCCEEDED(m_module->Phishing().initialized)},
+                       {"ratings", SUCCEEDED(m_module->Ratings().initialized)}});
 }
 
 // Gives the number of objects that the module has left behind.
