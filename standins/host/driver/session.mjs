@@ -1,7 +1,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { launchBrowser } from './browser.mjs';
-import { binaries, root, samples, windowsPath } from './paths.mjs';
+import { root, samples, windowsPath } from './paths.mjs';
 import { PopupRenderer } from './popup.mjs';
 import { HostProgram, Service } from './programs.mjs';
 import { CONTENT_AREA } from './screen.mjs';
@@ -185,7 +185,8 @@ export class Session {
       HEXPANE_VLXDataDir: windowsPath(this.#folder),
       HEXPANE_APPDATA: windowsPath(this.#folder),
     };
-    fs.copyFileSync(config ?? path.join(binaries, 'rzpw.dat'), path.join(this.#folder, 'rzpw.dat'));
+    // Without one in the data folder, the engine reads the samples' image, which lies beside the binaries.
+    if (config) fs.copyFileSync(config, path.join(this.#folder, 'rzpw.dat'));
     fs.mkdirSync(path.join(this.#folder, 'VLX'));
     fs.copyFileSync(path.join(samples, 'WGKDX.dat'), path.join(this.#folder, 'VLX/WGKDX.dat'));
   }
