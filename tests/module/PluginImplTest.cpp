@@ -1,0 +1,89 @@
+#include "module/PluginImpl.h"
+
+#include "frame/SubscriberBase.h"
+#include "standins/host/core/Host.h"
+
+#include <gmock/gmock.h>
+
+namespace hexpane::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+// Its id says how its Initialize goes.
+struct Instance final : CSubscriberBase<> {
+    static constexpr InstanceId kHalfHearted = 100;
+    static constexpr InstanceId kThrowing = 101;
+
+    static inline std::vector<InstanceId> uninitialized;
+
+    HRESULT Initialize(InstanceId instance) override
+    {
+        id = instance;
+        if (id == kThrowing)
+            throw std::bad_alloc();
+        return id == kHalfHearted ? S_FALSE : S_OK;
+    }
+
+    HRESULT Uninitialize() override
+    {
+        uninitialized.push_back(id);
+        return S_OK;
+    }
+
+    InstanceId id = kNoInstance;
+};
+
+class Plugin : public testing::Test {
+protected:
+    Plugin() { Instance::uninitialized.clear(); }
+
+    const RefPtr<standin::Host> m_host = MakeObject<standin::Host>();
+    RefPtr<IPluginObject> m_plugin = MakeObject<CPluginImpl<Instance>>();
+};
+
+TEST_F(Plugin, SharesOneHostUntilTheLastLetsGo)
+{
+    EXPECT_EQ(m_plugin->CreateInstance(1), E_FAIL);
+    EXPECT_EQ(m_plugin->Uninitialize(), S_FALSE);
+    EXPECT_EQ(m_plugin->Initialize(nullptr), E_INVALIDARG);
+    EXPECT_EQ(m_plugin->Initialize(m_host.Get()), S_OK);
+    EXPECT_EQ(m_plugin->Initialize(m_host.Get()), S_FALSE);
+
+    RefPtr<IPluginObject> other = MakeObject<CPluginImpl<Instance>>();
+    EXPECT_EQ(other->Initialize(MakeObject<standin::Host>().Get()), E_FAIL);
+    EXPECT_EQ(other->Initialize(nullptr), E_FAIL);
+    EXPECT_EQ(other->Initialize(m_host.Get()), S_OK);
+
+    EXPECT_EQ(m_plugin->Uninitialize(), S_OK);
+    EXPECT_EQ(ProcessHost(), m_host.Get());
+    other.Reset();
+    EXPECT_EQ(ProcessHost(), nullptr);
+}
+
+TEST_F(Plugin, KeepsOneInstanceAnIdAndRemovesLeftoversInOrder)
+{
+    m_plugin->Initialize(m_host.Get());
+    for (const InstanceId id : {5, 3, 5, 9, 4})
+        EXPECT_EQ(m_plugin->CreateInstance(id), S_OK);
+    EXPECT_EQ(m_plugin->DestroyInstance(77), S_OK);
+    EXPECT_THAT(Instance::uninitialized, IsEmpty());
+
+    EXPECT_EQ(m_plugin->DestroyInstance(9), S_OK);
+    m_plugin->Uninitialize();
+    EXPECT_THAT(Instance::uninitialized, ElementsAre(9, 3, 4, 5));
+}
+
+TEST_F(Plugin, DropsAnInstanceThatDoesNotInitialise)
+{
+    m_plugin->Initialize(m_host.Get());
+    const uint32_t objects = ModuleObjectCount::Get();
+    EXPECT_EQ(m_plugin->CreateInstance(Instance::kHalfHearted), S_FALSE);
+    EXPECT_EQ(m_plugin->CreateInstance(Instance::kThrowing), E_OUTOFMEMORY);
+    EXPECT_THAT(Instance::uninitialized, ElementsAre(Instance::kHalfHearted, Instance::kThrowing));
+    EXPECT_EQ(ModuleObjectCount::Get(), objects);
+}
+
+} // namespace
+} // namespace hexpane::test
