@@ -19,9 +19,13 @@ constexpr std::wstring_view kRuntimeFile = L"qzL120U.dll";
 wchar_t g_silo[40];
 wchar_t g_hive[100];
 
-HMODULE LoadIsolatedRuntime()
+HMODULE LoadRuntimeFrom(std::wstring_view folder)
 {
-    const std::wstring modulePath = ModulePath(ThisModule());
+    return LoadLibraryExW(JoinPath(folder, kRuntimeFile).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
+HMODULE LoadIsolatedRuntime(const std::wstring& modulePath)
+{
     std::wstring silo, hive;
     if (GetSiloId(modulePath, silo) != ERROR_SUCCESS)
         return nullptr;
@@ -34,7 +38,18 @@ HMODULE LoadIsolatedRuntime()
     const std::optional<std::wstring> root = GetRuntimeRoot(hive, silo);
     if (!root || root->empty() || root->size() + 1 + kRuntimeFile.size() >= MAX_PATH)
         return nullptr;
-    return LoadLibraryExW(JoinPath(*root, kRuntimeFile).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    return LoadRuntimeFrom(*root);
+}
+
+HMODULE LoadRuntime()
+{
+    const std::wstring modulePath = ModulePath(ThisModule());
+    if (const HMODULE isolated = LoadIsolatedRuntime(modulePath))
+        return isolated;
+    if (const HMODULE ordinary = LoadLibraryA(kRuntimeImport))
+        return ordinary;
+    // The ordinary search begins in the host's folder and never comes to the module's own.
+    return modulePath.empty() ? nullptr : LoadRuntimeFrom(SplitPath(modulePath).folder);
 }
 
 } // namespace
@@ -61,13 +76,13 @@ void CDelayLoader::Install()
 
 FARPROC CDelayLoader::OnDelayLoadNotify(unsigned notification, DelayLoadInfo* information)
 {
-    // Null leaves the load to the ordinary search.
+    // Null leaves the load, and its failure, to the delayed-import loader.
     if (notification != dliNotePreLoadLibrary || _stricmp(information->szDll, kRuntimeImport) != 0)
         return nullptr;
 
     // The guard would report through the very library that is not loaded yet.
     try {
-        return reinterpret_cast<FARPROC>(LoadIsolatedRuntime());
+        return reinterpret_cast<FARPROC>(LoadRuntime());
     } catch (const std::bad_alloc&) {
         return nullptr;
     }

@@ -71,7 +71,8 @@ std::shared_ptr<Pipe> Pipe::Connect(const std::wstring& channel)
 std::shared_ptr<Pipe> Pipe::Listen(const std::wstring& channel, bool first)
 {
     const std::optional<std::wstring> user = CurrentUserSid();
-    if (!user)
+    // Wine does not honour FILE_FLAG_FIRST_PIPE_INSTANCE.
+    if (!user || (first && WaitNamedPipeW(PipeName(channel).c_str(), 1)))
         return nullptr;
 
     const std::wstring ownerOnly = L"O:" + *user + L"D:P(A;;GA;;;" + *user + L")";

@@ -29,7 +29,7 @@ protected:
         EXPECT_FALSE(GetModuleHandleW(L"Hexpane.dll"));
     }
 
-    uint32_t GetFactory(const GUID& id, void** factory) const
+    [[clang::no_sanitize("function")]] uint32_t GetFactory(const GUID& id, void** factory) const
     {
         return FindExport<uint32_t (*)(const GUID*, void**)>(m_module, MAKEINTRESOURCEA(1))(&id, factory);
     }
