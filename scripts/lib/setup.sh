@@ -39,12 +39,14 @@ need_packages() {
     quietly as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# Debian's binary jsoncpp is for Linux, so its source is fetched, from the archives that the machine already uses.
-need_jsoncpp() {
-    local target=$build/deps/jsoncpp work=$build/deps/download list
+# need_source NAME PACKAGE [SHA-256]
+# Debian's binary libraries are for Linux, so the upstream source is fetched, from the signed archives that the machine
+# already uses, into build/deps/NAME.
+need_source() {
+    local target=$build/deps/$1 work=$build/deps/download list
     [[ -d $target ]] && return
 
-    say "Fetching the source of jsoncpp"
+    say "Fetching the source of $1"
     rm -rf "$work"
     mkdir -p "$work"/{sources,lists/partial,cache,unpacked}
     for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.{list,sources}; do
@@ -56,11 +58,11 @@ need_jsoncpp() {
         -o "Dir::State::Lists=$work/lists" -o "Dir::Cache=$work/cache")
     # An unrelated archive without sources may fail to update; the download below is what must work.
     "${apt[@]}" update >/dev/null 2>&1 || true
-    (cd "$work" && quietly "${apt[@]}" source --download-only libjsoncpp)
+    (cd "$work" && quietly "${apt[@]}" source --download-only "$2")
 
-    local archive=$work/libjsoncpp_1.9.5.orig.tar.gz
-    sha256sum --check --status <<<"f409856e5920c18d0c2fb85276e24ee607d2a09b5e7d5f0a371368903c275da2  $archive" ||
-        fail "the jsoncpp archive is not the expected one"
+    local archive
+    archive=$(find "$work" -maxdepth 1 -name '*.orig.tar.*' ! -name '*.asc')
+    [[ -z ${3:-} ]] || sha256sum --check --status <<<"$3  $archive" || fail "the $1 archive is not the expected one"
     tar -xf "$archive" -C "$work/unpacked" --strip-components=1 --no-same-owner
     mv "$work/unpacked" "$target"
     rm -rf "$work"
@@ -72,7 +74,9 @@ need_toolchain() {
     mkdir -p "$build/deps/include"
     ln -sfn /usr/include/boost "$build/deps/include/boost"
     ln -sfn /usr/include/fmt "$build/deps/include/fmt"
-    need_jsoncpp
+    need_source jsoncpp libjsoncpp f409856e5920c18d0c2fb85276e24ee607d2a09b5e7d5f0a371368903c275da2
+    # For the stand-in lookup server only; any version that Debian 12 offers will do.
+    need_source mbedtls mbedtls
 }
 
 need_wine() { need_packages wine wine64 iproute2; }

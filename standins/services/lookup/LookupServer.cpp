@@ -2,11 +2,8 @@
 
 #include "standins/runtime/JoiningThread.h"
 #include "standins/services/Service.h"
-#include "standins/services/lookup/Certificate.h"
 #include "standins/services/lookup/Responder.h"
 #include "standins/services/lookup/TlsConnection.h"
-
-#include <schannel.h>
 
 #include <cstdlib>
 #include <list>
@@ -18,7 +15,7 @@ constexpr char kUsage[] = "usage: LookupServer [--table FILE] [--refuse N] [--un
 
 struct Server {
     Responder responder;
-    CredHandle credentials{};
+    Identity identity;
     bool untrusted = false; // shows a certificate that nobody vouches for
     bool silent = false;    // takes requests and never answers
     bool nonsense = false;  // answers with a web page
@@ -51,21 +48,6 @@ void ReadArguments(Server& server, int argc, wchar_t** argv)
     }
 }
 
-void AcquireCredentials(Server& server)
-{
-    const UniqueCertificate certificate = server.untrusted ? UntrustedCertificate() : TrustedCertificate();
-    PCCERT_CONTEXT chain = certificate.Get();
-    SCHANNEL_CRED settings{};
-    settings.dwVersion = SCHANNEL_CRED_VERSION;
-    settings.cCreds = 1;
-    settings.paCred = &chain;
-    settings.grbitEnabledProtocols = SP_PROT_TLS1_2_SERVER;
-    if (!certificate ||
-        AcquireCredentialsHandleW(nullptr, const_cast<wchar_t*>(UNISP_NAME_W), SECPKG_CRED_INBOUND, nullptr, &settings,
-                                  nullptr, nullptr, &server.credentials, nullptr) != SEC_E_OK)
-        Fail("The lookup server cannot make its certificate; it does so only under Wine.");
-}
-
 SOCKET Listen()
 {
     WSADATA ignored;
@@ -87,7 +69,7 @@ void Serve(Server& server, SOCKET socket)
 
     TlsConnection connection(socket);
     std::string request;
-    if (!connection.Handshake(server.credentials))
+    if (!connection.Handshake(server.identity))
         return;
     while (request.find(kEndOfHeaders) == std::string::npos) {
         if (!connection.Read(request))
@@ -136,7 +118,8 @@ int wmain(int argc, wchar_t** argv)
     Server server;
     ReadArguments(server, argc, argv);
     const SOCKET listener = Listen();
-    AcquireCredentials(server);
+    if (!MakeIdentity(!server.untrusted, server.identity))
+        Fail("The lookup server cannot make its certificate; it does so only under Wine.");
 
     JoiningThread acceptor;
     acceptor.Start([&] { AcceptClients(server, listener); });

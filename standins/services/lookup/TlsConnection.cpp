@@ -1,120 +1,49 @@
 #include "standins/services/lookup/TlsConnection.h"
 
-#include <span>
-
 namespace hexpane::standin {
 namespace {
 
-SecBuffer Buffer(ULONG type, void* bytes = nullptr, size_t size = 0)
+int Send(void* socket, const unsigned char* bytes, size_t size)
 {
-    return {static_cast<ULONG>(size), type, bytes};
+    return send(*static_cast<SOCKET*>(socket), reinterpret_cast<const char*>(bytes), static_cast<int>(size), 0);
 }
 
-SecBufferDesc Describe(std::span<SecBuffer> buffers)
+int Receive(void* socket, unsigned char* bytes, size_t size)
 {
-    return {SECBUFFER_VERSION, static_cast<ULONG>(buffers.size()), buffers.data()};
-}
-
-const SecBuffer* Find(const SecBufferDesc& buffers, ULONG type)
-{
-    for (const SecBuffer& buffer : std::span(buffers.pBuffers, buffers.cBuffers)) {
-        if (buffer.BufferType == type)
-            return &buffer;
-    }
-    return nullptr;
+    return recv(*static_cast<SOCKET*>(socket), reinterpret_cast<char*>(bytes), static_cast<int>(size), 0);
 }
 
 } // namespace
 
-TlsConnection::~TlsConnection()
+bool TlsConnection::Handshake(const Identity& identity)
 {
-    if (m_hasContext)
-        DeleteSecurityContext(&m_context);
-    closesocket(m_socket);
-}
+    // A handshake is many small writes, each of which would otherwise wait for the last one's acknowledgement.
+    const BOOL on = TRUE;
+    setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
 
-bool TlsConnection::Handshake(CredHandle& credentials)
-{
-    for (SECURITY_STATUS status = SEC_I_CONTINUE_NEEDED; status != SEC_E_OK;) {
-        if ((m_received.empty() || status == SEC_E_INCOMPLETE_MESSAGE) && !Receive())
-            return false;
-
-        SecBuffer in[] = {Buffer(SECBUFFER_TOKEN, m_received.data(), m_received.size()), Buffer(SECBUFFER_EMPTY)};
-        SecBuffer out[] = {Buffer(SECBUFFER_TOKEN)};
-        SecBufferDesc input = Describe(in), output = Describe(out);
-        ULONG attributes = 0;
-        status = AcceptSecurityContext(&credentials, m_hasContext ? &m_context : nullptr, &input,
-                                       ASC_REQ_ALLOCATE_MEMORY | ASC_REQ_CONFIDENTIALITY | ASC_REQ_STREAM, 0,
-                                       &m_context, &output, &attributes, nullptr);
-        if (status == SEC_E_INCOMPLETE_MESSAGE)
-            continue;
-        if (FAILED(status))
-            return false;
-
-        m_hasContext = true;
-        KeepExtra(input);
-        const bool sent = Send(out[0].pvBuffer, out[0].cbBuffer);
-        FreeContextBuffer(out[0].pvBuffer);
-        if (!sent)
-            return false;
-    }
-    return true;
+    mbedtls_ssl_conf_rng(&m_settings, RandomBytes, nullptr);
+    mbedtls_ssl_set_bio(&m_session, &m_socket, Send, Receive, nullptr);
+    return mbedtls_pk_parse_key(&m_key, BytesOf(identity.key), identity.key.size(), nullptr, 0) == 0 &&
+           mbedtls_x509_crt_parse_der(&m_certificate, BytesOf(identity.certificate), identity.certificate.size()) ==
+               0 &&
+           mbedtls_ssl_config_defaults(&m_settings, MBEDTLS_SSL_IS_SERVER, MBEDTLS_SSL_TRANSPORT_STREAM,
+                                       MBEDTLS_SSL_PRESET_DEFAULT) == 0 &&
+           mbedtls_ssl_conf_own_cert(&m_settings, &m_certificate, &m_key) == 0 &&
+           mbedtls_ssl_setup(&m_session, &m_settings) == 0 && mbedtls_ssl_handshake(&m_session) == 0;
 }
 
 bool TlsConnection::Read(std::string& plain)
 {
-    for (bool incomplete = m_received.empty(); !incomplete || Receive(); incomplete = true) {
-        SecBuffer parts[] = {Buffer(SECBUFFER_DATA, m_received.data(), m_received.size()), Buffer(SECBUFFER_EMPTY),
-                             Buffer(SECBUFFER_EMPTY), Buffer(SECBUFFER_EMPTY)};
-        SecBufferDesc record = Describe(parts);
-        const SECURITY_STATUS status = DecryptMessage(&m_context, &record, 0, nullptr);
-        if (status == SEC_E_INCOMPLETE_MESSAGE)
-            continue;
-        if (status != SEC_E_OK)
-            return false;
-
-        if (const SecBuffer* data = Find(record, SECBUFFER_DATA))
-            plain.append(static_cast<const char*>(data->pvBuffer), data->cbBuffer);
-        KeepExtra(record);
-        return true;
-    }
-    return false;
+    unsigned char bytes[4096];
+    const int size = mbedtls_ssl_read(&m_session, bytes, sizeof bytes);
+    if (size > 0)
+        plain.append(bytes, bytes + size);
+    return size > 0;
 }
 
 bool TlsConnection::Write(std::string_view plain)
 {
-    SecPkgContext_StreamSizes sizes{};
-    QueryContextAttributesW(&m_context, SECPKG_ATTR_STREAM_SIZES, &sizes);
-    std::string bytes = std::string(sizes.cbHeader, '\0').append(plain).append(sizes.cbTrailer, '\0');
-
-    SecBuffer parts[] = {Buffer(SECBUFFER_STREAM_HEADER, bytes.data(), sizes.cbHeader),
-                         Buffer(SECBUFFER_DATA, &bytes[sizes.cbHeader], plain.size()),
-                         Buffer(SECBUFFER_STREAM_TRAILER, &bytes[sizes.cbHeader + plain.size()], sizes.cbTrailer),
-                         Buffer(SECBUFFER_EMPTY)};
-    SecBufferDesc record = Describe(parts);
-    return EncryptMessage(&m_context, 0, &record, 0) == SEC_E_OK &&
-           Send(bytes.data(), parts[0].cbBuffer + parts[1].cbBuffer + parts[2].cbBuffer);
-}
-
-bool TlsConnection::Receive()
-{
-    char bytes[4096];
-    const int size = recv(m_socket, bytes, sizeof bytes, 0);
-    if (size > 0)
-        m_received.append(bytes, size);
-    return size > 0;
-}
-
-bool TlsConnection::Send(const void* bytes, size_t size) const
-{
-    const auto length = static_cast<int>(size);
-    return size == 0 || send(m_socket, static_cast<const char*>(bytes), length, 0) == length;
-}
-
-void TlsConnection::KeepExtra(const SecBufferDesc& buffers)
-{
-    const SecBuffer* extra = Find(buffers, SECBUFFER_EXTRA);
-    m_received.erase(0, m_received.size() - (extra ? extra->cbBuffer : 0));
+    return mbedtls_ssl_write(&m_session, BytesOf(plain), plain.size()) == static_cast<int>(plain.size());
 }
 
 } // namespace hexpane::standin

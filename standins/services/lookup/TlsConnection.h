@@ -1,24 +1,19 @@
 #pragma once
 
-#define SECURITY_WIN32
+#include "standins/services/lookup/Identity.h"
+#include "standins/services/lookup/Mbed.h"
 
 #include <winsock2.h>
-#include <windows.h>
-#include <security.h>
-
-#include <string>
 
 namespace hexpane::standin {
 
-// The server's end of one TLS connection, over a socket that it owns.
+// The server's end of one TLS connection, over a socket that it owns. It shares nothing with other connections.
 class TlsConnection {
 public:
     explicit TlsConnection(SOCKET socket) : m_socket(socket) {}
-    ~TlsConnection();
-    TlsConnection(const TlsConnection&) = delete;
-    TlsConnection& operator=(const TlsConnection&) = delete;
+    ~TlsConnection() { closesocket(m_socket); }
 
-    bool Handshake(CredHandle& credentials);
+    bool Handshake(const Identity& identity);
 
     // Appends what comes next. False once the client has gone.
     bool Read(std::string& plain);
@@ -27,14 +22,11 @@ public:
     bool Write(std::string_view plain);
 
 private:
-    bool Receive();
-    bool Send(const void* bytes, size_t size) const;
-    void KeepExtra(const SecBufferDesc& buffers);
-
-    const SOCKET m_socket;
-    CtxtHandle m_context{};
-    bool m_hasContext = false;
-    std::string m_received; // not deciphered yet
+    SOCKET m_socket;
+    MbedKey m_key;
+    Mbed<mbedtls_x509_crt, mbedtls_x509_crt_init, mbedtls_x509_crt_free> m_certificate;
+    Mbed<mbedtls_ssl_config, mbedtls_ssl_config_init, mbedtls_ssl_config_free> m_settings;
+    Mbed<mbedtls_ssl_context, mbedtls_ssl_init, mbedtls_ssl_free> m_session;
 };
 
 } // namespace hexpane::standin
