@@ -1,0 +1,75 @@
+// scripts/run, as a user calls it.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { test } from 'node:test';
+import { binaries, root, samples, windowsPath } from '../../../standins/host/driver/paths.mjs';
+import { engineStatuses } from '../../../standins/host/driver/statuses.mjs';
+
+const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'hexpane-'));
+process.on('exit', () => fs.rmSync(folder, { recursive: true }));
+fs.writeFileSync(path.join(folder, 'plain page.html'), '<title>Plain</title><p>Nothing to see');
+
+const run = (...args) => spawnSync(path.join(root, 'scripts/run'), args, { cwd: folder, encoding: 'utf8' });
+
+function runJson(...args) {
+  const { status, stdout, stderr } = run('--json', ...args);
+  assert.equal(status, 0, stderr);
+  return stdout.trimEnd().split('\n').map((line) => JSON.parse(line));
+}
+
+const finalLevel = (page) => engineStatuses(page.statuses).at(-1).level;
+
+test('without arguments it prints a table of the samples', () => {
+  const { status, stdout, stderr } = run();
+  assert.equal(status, 0, stderr);
+  assert.match(stdout, /^Page +Verdict +Level +Rating +Forms$/m);
+  assert.match(stdout, /northmoorbank\.test\/login\.html +trusted site +50 +certified, good business +protected$/m);
+  assert.match(stdout, /verify\.html +known phishing +700 +unsafe +at risk$/m);
+  assert.match(stdout, /join\.html +not phishing +50 +safe +-$/m);
+});
+
+test('--site visits the given pages only, in order, and --json prints all their statuses', () => {
+  fs.writeFileSync(path.join(folder, 'leaving.html'), '<p>Bye<script>location = "http://prize-claims.test/index.html"</script>');
+  const urls = ['http://PRIZE-claims.test', 'https://a.test/x?y#z', 'https://a.test/x?y#other'];
+  const pages = runJson(
+    '--kind', '1', ...urls.flatMap((url) => ['--site', url, 'plain page.html']), '--site', 'http://b.test/', 'leaving.html');
+
+  assert.deepEqual(pages.map(({ url }) => url), [...urls, 'http://b.test/']);
+  assert.deepEqual(pages.map(finalLevel), [700, 50, 50, 50]);
+  assert.equal(JSON.stringify(pages[1].statuses[0]), '{"type":1,"source":1,"level":50,"flag":0,"id":2}');
+  assert.deepEqual(pages[2].statuses, pages[1].statuses);
+});
+
+test('--config takes the place of the sample configuration', () => {
+  const description = JSON.parse(fs.readFileSync(path.join(samples, 'configuration.json'), 'utf8'));
+  description.blockList = [{ host: 'a.test', name: 'Test' }];
+  const [json, image] = ['other.json', 'other.dat'].map((name) => path.join(folder, name));
+  fs.writeFileSync(json, JSON.stringify(description));
+  const publisher = path.join(binaries, 'ConfigPublisher.exe');
+  assert.equal(spawnSync('wine', [publisher, windowsPath(json), '--file', windowsPath(image)]).status, 0);
+
+  const sites = ['http://a.test/', 'http://prize-claims.test/'].flatMap((url) => ['--site', url, 'plain page.html']);
+  assert.deepEqual(runJson('--config', 'other.dat', ...sites).map(finalLevel), [700, 50]);
+});
+
+test('a mistake gives one line and a failure', () => {
+  const mistakes = [
+    [['--kind', '4'], /--kind takes/],
+    [['--kind'], /--kind takes/],
+    [['--config', 'absent.dat'], /absent\.dat/],
+    [['--site', 'http://a.test/'], /--site takes/],
+    [['--site', 'http://a.test/', 'absent.html'], /absent\.html/],
+    [['--site', 'a.test', 'plain page.html'], /not an http or https URL/],
+    [['--fast'], /unknown argument --fast/],
+  ];
+  for (const [args, message] of mistakes) {
+    const { status, stdout, stderr } = run(...args);
+    assert.notEqual(status, 0);
+    assert.equal(stdout, '');
+    assert.match(stderr, message);
+    assert.equal(stderr.trimEnd().split('\n').length, 1);
+  }
+});
