@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <variant>
 
-struct _GUID; // NOLINT(bugprone-reserved-identifier): Windows' GUID, named without its headers
+struct _GUID; // Windows' GUID, named without its headers
 
 namespace hexpane {
 

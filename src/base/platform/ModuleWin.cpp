@@ -1,7 +1,7 @@
 #include "base/platform/Module.h"
 
 // The linker's name for the start of the image.
-extern "C" IMAGE_DOS_HEADER __ImageBase; // NOLINT(bugprone-reserved-identifier)
+extern "C" IMAGE_DOS_HEADER __ImageBase;
 
 namespace hexpane {
 
