@@ -1,0 +1,76 @@
+#include "base/text/StringUtilities.h"
+#include "base/text/Url.h"
+#include "fuzz/FuzzInput.h"
+#include "phishing/url/ProxyPatternMgr.h"
+#include "phishing/url/UrlParser.h"
+#include "phishing/url/UrlUtilities.h"
+
+#include <algorithm>
+
+using namespace hexpane;
+using namespace hexpane::fuzz;
+
+namespace {
+
+ProxyPatternMgr MakePatterns()
+{
+    ProxyPatternMgr patterns;
+    patterns.AddPattern({L"http://q/", L"u", false, false});
+    patterns.AddPattern({L"http://p/", L"", true, true});
+    Cancellation never = Cancellation::Never();
+    Require(patterns.Compile(never));
+    return patterns;
+}
+
+void CheckParts(const UrlData& url)
+{
+    const std::pair<std::wstring_view, std::wstring_view> pairs[] = {
+        {url.m_url, url.m_urlLower},           {url.m_host, url.m_hostLower},
+        {url.m_domain, url.m_domainLower},     {url.m_mainLabel, url.m_mainLabelLower},
+        {url.m_password, url.m_passwordLower}, {url.m_normalizedUrl, url.m_normalizedUrlLower},
+        {url.m_file, url.m_fileLower},         {url.m_targetUrl, url.m_targetUrlLower},
+    };
+    for (const auto& [received, lower] : pairs)
+        Require(StringUtilities::ToLower(received) == lower);
+
+    Require(url.m_domain.empty() == (url.m_isIPAddress || url.m_isSingleLabel || url.m_isBadHost));
+    Require(url.m_directory.empty() || std::wstring(url.m_directory).append(url.m_file) == url.m_path);
+    Require(url.m_isProxied == !url.m_targetUrl.empty());
+}
+
+// No escape elsewhere in the URL moves a plain host, either in the record or in the decoded URL that is passed on.
+void CheckHost(std::wstring_view received, const UrlData& url)
+{
+    const auto parts = SplitUrl(received);
+    const auto isPlain = [](wchar_t unit) { return IsAsciiLetter(unit) || unit == L'.'; };
+    if (!parts || parts->host.empty() || parts->host.size() > kMaxHostLength || parts->host.ends_with(L'.') ||
+        !std::ranges::all_of(parts->host, isPlain))
+        return;
+
+    Require(url.m_host == parts->host);
+    Require(SplitUrl(url.m_url).value().host == parts->host);
+    Require(!url.m_isProxied || url.m_host == L"q" || url.m_host == L"p");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const ProxyPatternMgr patterns = MakePatterns();
+    const std::wstring text = AsText({data, size});
+
+    UrlParser parser;
+    if (!parser.parseWithProxyPatterns(text, patterns)) {
+        Require((parser.m_isIPv6 || text.size() > kMaxUrlLength) && parser.m_urlData.m_url.empty());
+        return 0;
+    }
+    CheckParts(parser.m_urlData);
+    CheckHost(text, parser.m_urlData);
+    Require(parser.GetDomain().ends_with(GetTopLevelDomain(text)));
+    Require(parser.GetHost().find(GetRegisteredDomainLabel(parser.GetHost())) != std::wstring::npos);
+    ParseIPv4(parser.GetHost());
+
+    if (parser.m_urlData.m_isProxied && parser.parse(parser.m_urlData.m_targetUrl))
+        CheckParts(parser.m_urlData);
+    return 0;
+}

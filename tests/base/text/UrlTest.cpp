@@ -1,0 +1,91 @@
+#include "base/text/Url.h"
+
+#include <gtest/gtest.h>
+
+namespace hexpane::test {
+namespace {
+
+// "scheme number|user|password|host|port|path|extra info", or "failed".
+std::wstring Crack(std::wstring_view text, CrackDepth depth = CrackDepth::ExtraInfo)
+{
+    CUrl url;
+    if (!SafeCrackUrl(url, text, depth))
+        return L"failed";
+    return std::to_wstring(static_cast<int>(url.GetScheme())) + L'|' + url.GetUser() + L'|' + url.GetPassword() + L'|' +
+           url.GetHostName() + L'|' + std::to_wstring(url.GetPortNumber()) + L'|' + url.GetUrlPath() + L'|' +
+           url.GetExtraInfo();
+}
+
+TEST(Url, FindsTheHostThatABrowserGoesTo)
+{
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"HTTPS://me:pw@A.test:8443/p/q?x=/1#f", L"3|me|pw|A.test|8443|/p/q|?x=/1#f"},
+        {L"ftp://a.test:", L"0|||a.test|21||"},
+        {L"http://a.test#@b.test/?", L"2|||a.test|80||#@b.test/?"},
+        {L"http://a.test?@b.test", L"2|||a.test|80||?@b.test"},
+        {L"http://a.test\\@b.test/", L"2|||a.test|80|\\@b.test/|"},
+        {L"http://a@b.test:1:2@c.test/", L"2|a@b.test|1:2|c.test|80|/|"},
+        {L"http:/\\/a.test/", L"2|||a.test|80|/|"},
+        {L"http://[::1]:81/", L"2|||[::1]|81|/|"},
+        {L"file:///c:/x", L"4||||0|/c:/x|"},
+        {L"mailto:me@a.test?subject", L"6|me||a.test|0||?subject"},
+        {L"about:blank", L"-1||||0|blank|"},
+        {L"http://a.test:65536/", L"failed"},
+        {L"http://a.test:8x/", L"failed"},
+        {L"a.test/http://b.test", L"failed"},
+        {L"1a://a.test", L"failed"},
+        {L"", L"failed"},
+    };
+    for (const auto& [url, parts] : cases)
+        EXPECT_EQ(Crack(url), parts) << url;
+}
+
+TEST(Url, CracksAsDeepAsAskedAndLimitsOnlyTheHost)
+{
+    const std::wstring much(100'000, L'x');
+    const std::wstring url = L"http://" + much + L"@a.test/" + much + L'?' + much;
+    EXPECT_EQ(Crack(url, CrackDepth::Host), L"2|" + much + L"||a.test|80||");
+    EXPECT_EQ(Crack(url, CrackDepth::Path), L"2|" + much + L"||a.test|80|/" + much + L'|');
+
+    EXPECT_NE(Crack(L"http://" + much.substr(0, kMaxHostLength)), L"failed");
+    EXPECT_EQ(Crack(L"http://" + much.substr(0, kMaxHostLength + 1)), L"failed");
+}
+
+TEST(Url, ANullTextKeepsTheRecordAndABadOneClearsIt)
+{
+    CUrl url;
+    ASSERT_TRUE(SafeCrackUrl(url, L"http://a.test/", CrackDepth::Host));
+    EXPECT_FALSE(SafeCrackUrl(url, nullptr, CrackDepth::Host));
+    EXPECT_EQ(url.GetHostName(), L"a.test");
+    EXPECT_FALSE(SafeCrackUrl(url, L"nonsense", CrackDepth::Host));
+    EXPECT_EQ(url.GetHostName(), L"");
+}
+
+TEST(Url, RebuildsWithoutADefaultPort)
+{
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"https://me:pw@a.test:80/p?q", L"https://me:pw@a.test:80/p?q"},
+        {L"http://me:@a.test:80?q", L"http://me@a.test/?q"},
+        {L"mailto:me@a.test", L"mailto:me@a.test"},
+        {L"file:///c:/x", L"file:///c:/x"},
+        {L"about:blank", L"about:blank"},
+    };
+    for (const auto& [text, rebuilt] : cases) {
+        CUrl url;
+        ASSERT_TRUE(url.CrackUrl(text));
+        EXPECT_EQ(url.CreateUrl(), rebuilt);
+    }
+}
+
+TEST(Url, UnescapesAllOrNothing)
+{
+    EXPECT_EQ(UnescapeUrl(L"%41%2f%2541+"), L"A/%41+");
+    EXPECT_EQ(UnescapeUrl(L"%C3%A9\u00E9"), L"\u00C3\u00A9\u00C3\u00A9");
+    EXPECT_EQ(UnescapeUrl(L"%C3%A9", 3, CodePage::Utf8), L"\u00E9");
+    EXPECT_EQ(UnescapeUrl(L"%C3%A9", 2), std::nullopt);
+    for (const wchar_t* bad : {L"%41%", L"%4", L"%4g", L"%g4", L"a%00"})
+        EXPECT_EQ(UnescapeUrl(bad), std::nullopt) << bad;
+}
+
+} // namespace
+} // namespace hexpane::test

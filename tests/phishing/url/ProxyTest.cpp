@@ -1,0 +1,130 @@
+#include "phishing/storage/Record.h"
+#include "phishing/url/ProxyPatternMgr.h"
+#include "phishing/url/UrlParser.h"
+#include "tests/support/TraceCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace hexpane::test {
+namespace {
+
+bool Compile(ProxyPatternMgr& patterns, const std::vector<ProxyPatternSource>& sources)
+{
+    for (const ProxyPatternSource& source : sources)
+        patterns.AddPattern(source);
+    Cancellation never = Cancellation::Never();
+    return patterns.Compile(never);
+}
+
+std::vector<uint8_t> ImageOf(const std::vector<uint16_t>& cells, const std::vector<std::wstring>& names,
+                             uint8_t version = 2)
+{
+    MemoryFile file;
+    RecordWriter record(file, "Test");
+    EXPECT_TRUE(record.StartBlock() && record.Fields(version, cells, names) && record.EndBlock());
+    return {file.WrittenBytes().begin(), file.WrittenBytes().end()};
+}
+
+bool Load(ProxyPatternMgr& patterns, const std::vector<uint8_t>& image)
+{
+    MemoryFile file;
+    file.LoadBytes(image);
+    return patterns.Read(file);
+}
+
+int MatchLength(const ProxyPatternMgr& patterns, std::wstring_view url)
+{
+    std::wstring name;
+    bool completeScheme = false;
+    bool skipToSlash = false;
+    return patterns.Match(url, name, completeScheme, skipToSlash);
+}
+
+TEST(ProxyPatterns, LaysOutItsCellsDepthFirstAndMatchesThem)
+{
+    const std::vector<uint8_t> image =
+        ImageOf({2, 'a', 5, 'b', 0xC000, 2, 'x', 0x8000, 'y', 0xA001, 0, 0, 0}, {L"u", L""});
+    ProxyPatternMgr built;
+    ASSERT_TRUE(Compile(built, {{L"b", L"U", false, true}, {L"a", L"u"}, {L"ay", L"", true, false}, {L"ax", L"u"}}));
+    MemoryFile file;
+    ASSERT_TRUE(built.Write(file));
+    EXPECT_EQ(std::vector(file.WrittenBytes().begin(), file.WrittenBytes().end()), image);
+
+    ProxyPatternMgr loaded;
+    ASSERT_TRUE(Load(loaded, image));
+    for (const auto& [url, length] : {std::pair(L"b...", 1), {L"ay", 2}, {L"a", 0}, {L"az", 0}, {L"B", 0}, {L"", 0}})
+        EXPECT_EQ(MatchLength(loaded, url), length) << url;
+}
+
+TEST(ProxyPatterns, DamagedCellsMatchNothing)
+{
+    const std::vector<uint16_t> cases[] = {
+        {}, {0xFFFF, 'b', 0, 'a'}, {1, 'a', 0x7FFF}, {2, 'a', 0, 'b', 0x8000}, {1, 'a', 0x8001},
+    };
+    ProxyPatternMgr patterns;
+    for (const std::vector<uint16_t>& cells : cases) {
+        ASSERT_TRUE(Load(patterns, ImageOf(cells, {L"u"})));
+        EXPECT_EQ(MatchLength(patterns, L"aab"), 0) << testing::PrintToString(cells);
+    }
+
+    const TraceCapture traces;
+    EXPECT_FALSE(Load(patterns, ImageOf({}, {}, 1)));
+    EXPECT_TRUE(traces.Contains(Severity::Error, L"version"));
+}
+
+TEST(ProxyPatterns, CompilingFailsWhenEmptyStoppedOrTooLarge)
+{
+    ProxyPatternMgr patterns;
+    EXPECT_FALSE(Compile(patterns, {}));
+
+    // Three cells a letter, and one for the leaf.
+    const std::wstring longest(32767 / 3, L'a');
+    ASSERT_TRUE(Compile(patterns, {{longest, L""}}));
+    EXPECT_EQ(MatchLength(patterns, longest), static_cast<int>(longest.size()));
+    Cancellation stopped(nullptr);
+    EXPECT_FALSE(patterns.Compile(stopped));
+    EXPECT_FALSE(Compile(patterns, {{longest + L'a', L""}}));
+
+    patterns.Clear();
+    for (wchar_t letter = 1; letter <= 4096; ++letter)
+        patterns.AddPattern({{letter}, std::to_wstring(letter)});
+    EXPECT_TRUE(Compile(patterns, {}));
+    EXPECT_FALSE(Compile(patterns, {{L"\u2000", L"one name too many"}}));
+}
+
+TEST(ProxyUrlParser, UnwrapsTheTargetFromTheQueryOrThePath)
+{
+    ProxyPatternMgr patterns;
+    ASSERT_TRUE(Compile(patterns, {{L"http://query.test/", L"u"},
+                                   {L"http://scheme.test/", L"", false, true},
+                                   {L"http://slash.test/", L"", true, false}}));
+    const std::pair<const wchar_t*, std::wstring_view> cases[] = {
+        {L"http://query.test/?menu=1&u=http%3A%2F%2Fa.test/%2541&b=2", L"http://a.test/%41"},
+        {L"http://query.test/?u=&u=a.test", L"?u=&u=a.test"},
+        {L"http://query.test/?U=a&u", L"?U=a&u"},
+        {L"http://query.test/", L""},
+        {L"http://scheme.test/http/a.test", L"http://a.test"},
+        {L"http://scheme.test/https/a.test", L"https://a.test"},
+        {L"http://scheme.test/https://a.test", L"https://a.test"},
+        {L"http://scheme.test/a.test", L"http://a.test"},
+        {L"http://scheme.test/", L""},
+        {L"http://slash.test/010/a.test/b", L"a.test/b"},
+        {L"http://slash.test/010", L""},
+        {L"http://other.test/?u=a.test", L""},
+        {L"http://query.test%2F%3Fu=good.test&@evil.test/", L""},
+    };
+    for (const auto& [url, target] : cases) {
+        UrlParser parser;
+        EXPECT_TRUE(parser.parseWithProxyPatterns(url, patterns));
+        EXPECT_EQ(parser.m_urlData.m_targetUrl, target) << url;
+        EXPECT_EQ(parser.m_urlData.m_isProxied, !target.empty()) << url;
+    }
+
+    UrlParser parser;
+    ASSERT_TRUE(parser.parseWithProxyPatterns(L"http://scheme.test/A.test", patterns));
+    EXPECT_EQ(parser.m_urlData.m_targetUrlLower, L"http://a.test");
+    EXPECT_EQ(parser.m_urlData.m_host, L"scheme.test");
+}
+
+} // namespace
+} // namespace hexpane::test

@@ -1,0 +1,75 @@
+#include "phishing/url/UrlUtilities.h"
+
+#include <gtest/gtest.h>
+
+namespace hexpane::test {
+namespace {
+
+TEST(UrlUtilities, ReadsAddressesWithoutCheckingTheirNumbers)
+{
+    const std::pair<const wchar_t*, uint32_t> cases[] = {
+        {L"10.0.0.1", 0x0A000001}, {L".10..0.0.1.", 0x0A000001}, {L"255.x.1.300", 0xFF00012C},  {L"1.2.3", 0},
+        {L"1.2.3.4.5", 0},         {L"1234.1.1.1", 0},           {L"1.2.3.4..............", 0}, {L"", 0},
+    };
+    for (const auto& [text, address] : cases) {
+        EXPECT_EQ(ParseIPv4(text), address) << text;
+        EXPECT_EQ(ParseIPv4Complement(text), ~address);
+    }
+}
+
+TEST(UrlUtilities, TestsAddressesAndResolvedNamesAgainstARange)
+{
+    EXPECT_TRUE(IsHostInIPRange(L"200.0.0.1", 1, 0xC8000001));
+    EXPECT_FALSE(IsHostInIPRange(L"200.0.0.2", 1, 0xC8000001));
+    EXPECT_TRUE(IsHostInIPRange(L"localhost", 0x7F000000, 0x7FFFFFFF));
+    EXPECT_FALSE(IsHostInIPRange(L"localhost", 0, 0x7EFFFFFF));
+    EXPECT_FALSE(IsHostInIPRange(L"no..name", 0, UINT32_MAX));
+    EXPECT_FALSE(IsHostInIPRange(L"", 0, UINT32_MAX));
+}
+
+TEST(UrlUtilities, CombinesAndCanonicalizesHoweverMuchTheUrlGrows)
+{
+    std::wstring url;
+    EXPECT_TRUE(CombineUrl(L"http://a.test/b/c/d.html", L"../e.png", url));
+    EXPECT_FALSE(CombineUrl(nullptr, L"x", url));
+    EXPECT_FALSE(CanonicalizeUrl(nullptr, url));
+    EXPECT_EQ(url, L"http://a.test/b/e.png");
+
+    std::wstring expected = L"http://a.test/";
+    for (size_t count = 1; count < 40; ++count) {
+        expected += L"%3C";
+        EXPECT_TRUE(CanonicalizeUrl(L"http://a.test/b/../" + std::wstring(count, L'<'), url));
+        EXPECT_EQ(url, expected);
+    }
+}
+
+TEST(UrlUtilities, NamesTheSiteAndTheTopLevelDomain)
+{
+    const struct {
+        std::wstring host;
+        const wchar_t* site;
+        const wchar_t* topLevel;
+    } cases[] = {
+        {L"www.example.com", L"example", L"com"},
+        {L"news.example.co.uk", L"example", L"uk"},
+        {L"a.b.GOV.xx", L"GOV", L"xx"},
+        {L"co.uk.", L"co", L"uk"},
+        {L"192.168.0.1", L"", L""},
+        {L"localhost", L"", L""},
+    };
+    for (const auto& [host, site, topLevel] : cases) {
+        EXPECT_EQ(GetRegisteredDomainLabel(host), site);
+        EXPECT_EQ(GetTopLevelDomain(L"http://" + host + L"/a.b"), topLevel);
+    }
+}
+
+TEST(UrlUtilities, EncodesAllButLettersAndDigitsAndStripsTheLastFragment)
+{
+    EXPECT_EQ(PercentEncode(std::string_view("aZ9 /-\0\xE9", 8)), "aZ9%20%2f%2d%00%e9");
+    EXPECT_EQ(StripUrlFragment(L"a#b#c"), L"a#b");
+    EXPECT_EQ(StripUrlFragment(L"a"), L"a");
+    EXPECT_EQ(StripUrlFragment(nullptr), L"");
+}
+
+} // namespace
+} // namespace hexpane::test
