@@ -46,7 +46,8 @@ private:
 CombinedScore IndicatorsData::CombineScore(std::span<const IndicatorResult> results, Cancellation& stop) const
 {
     const std::span<const Indicator> indicators = Indicators();
-    if (results.size() != indicators.size()) {
+    // The test switch may have emptied both, and then the counts agree by accident.
+    if (results.size() != indicators.size() || m_withdrawn) {
         Trace(Severity::Error, L"Cannot combine {} results for {} indicators", results.size(), indicators.size());
         ReportErrorEvent(kGeneralFailure);
         return {.verdict = Verdict::Undecided, .score = 0, .decisive = true};
