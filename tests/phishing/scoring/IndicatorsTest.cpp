@@ -5,25 +5,27 @@
 namespace hexpane::test {
 namespace {
 
+// clang-format off
 constexpr uint8_t kImage[] = {
-    1,    1,    0,    0,    0,                                 // a set of one
-    2,                                                         // indicator
-    1,    0,    0,    0x40, 0x3F,                              // 0.75
-    1,    0,    0,    0x80, 0xBF,                              // -1
-    1,    1,    1,    0,    0,    0,                           // an any-rule of one
-    1,    1,    200,  1,    67,                                // expression, field, method
-    3,    4,    2,    0,    0,    0, 'a',  0,                  // operand, its kind and text
-    0xFE, 0xFF, 0xFF, 0xFF,                                    // -2
-    0,    0,    0,    0,    0,    0, 0xE0, 0x3F,               // 0.5
-    0,    0,    0,    0,    0,    0, 0,    0,                  // two empty lists
-    1,    0,    0,    0,    2,    0, 0,    0,    'z', 0,       // the third
-    2,    0,    0,    0,    0,    0, 0,    0,    0,            // word trie
-    2,    0,    0,    0,    0,    0, 0,    0,    0,            // word trie
-    2,    0,    0,    0,    0,    0, 0,    0,    0,            // word trie
-    1,    0,    0,    0,    0,    1, 0,    0,    0,   0,       // two empty letter tries
-    1,    3,    0,    0,    0,    1, 0,    'x',  0,   9, 0x80, // the third: "x" has the id 9
-    7,    0,    0,    0,    1,    3,                           // priority, category
+    1, 1, 0, 0, 0,                        // a set of one
+    2,                                    // indicator
+    1, 0, 0, 0x40, 0x3F,                  // 0.75
+    1, 0, 0, 0x80, 0xBF,                  // -1
+    1, 1, 1, 0, 0, 0,                     // an any-rule of one
+    1, 1, 200, 1, 67,                     // expression, field, method
+    3, 4, 2, 0, 0, 0, 'a', 0,             // operand, its kind and text
+    0xFE, 0xFF, 0xFF, 0xFF,               // -2
+    0, 0, 0, 0, 0, 0, 0xE0, 0x3F,         // 0.5
+    0, 0, 0, 0, 0, 0, 0, 0,               // two empty lists
+    1, 0, 0, 0, 2, 0, 0, 0, 'z', 0,       // the third
+    2, 0, 0, 0, 0, 0, 0, 0, 0,            // word trie
+    2, 0, 0, 0, 0, 0, 0, 0, 0,            // word trie
+    2, 0, 0, 0, 0, 0, 0, 0, 0,            // word trie
+    1, 0, 0, 0, 0, 1, 0, 0, 0, 0,         // two empty letter tries
+    1, 3, 0, 0, 0, 1, 0, 'x', 0, 9, 0x80, // the third: "x" has the id 9
+    7, 0, 0, 0, 1, 3,                     // priority, category
 };
+// clang-format on
 
 bool Read(std::span<const uint8_t> image, IndicatorsData& indicators)
 {
