@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame/SettingsWriter.h"
+#include "phishing/engine/ForcedLookups.h"
 
 #include <hexpane/Host.h>
 
@@ -9,12 +10,6 @@ namespace hexpane {
 
 // On when "Enabled" is 1 or missing; off when its key is missing.
 bool IsWebProtectionEnabled(IPluginHost* host);
-
-// When the lookup server is asked about a page although nothing suspicious was found.
-struct ForcedLookups {
-    bool onContentLoaded = false;
-    bool onAnalysisDone = false;
-};
 
 ForcedLookups ReadForcedLookups(IPluginHost* host);
 

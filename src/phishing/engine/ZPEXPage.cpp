@@ -1,0 +1,402 @@
+#include "phishing/engine/ZPEXPage.h"
+
+#include "base/diagnostics/Guard.h"
+#include "base/text/StringUtilities.h"
+#include "phishing/engine/PageDataCache.h"
+#include "phishing/engine/UrlTimeTrace.h"
+#include "phishing/page/DOMDataExtraction.h"
+#include "phishing/url/UrlParser.h"
+
+// What the page does on the browser's thread. What it does for a running request is in ZPEXPageVerdicts.cpp.
+namespace hexpane {
+namespace {
+
+constexpr OnException kFailures{E_OUTOFMEMORY, E_FAIL};
+
+// The server is asked about the page behind a web proxy, not about the proxy.
+void ParseForLookup(std::wstring_view url, const Configuration& configuration, CPageAnalysisData& page)
+{
+    UrlParser parser;
+    if (!parser.parseWithProxyPatterns(url, configuration.m_proxyPatterns))
+        Trace(Severity::Error, L"Cannot parse {}", url);
+    page.m_PageUrl = page.m_SecondUrl = parser.m_urlData;
+    if (!parser.m_urlData.m_isProxied)
+        return;
+
+    if (UrlParser target; target.parse(parser.m_urlData.m_targetUrl))
+        page.m_PageUrl = target.m_urlData;
+    else
+        Trace(Severity::Error, L"Cannot parse the proxy's target {}", parser.m_urlData.m_targetUrl);
+}
+
+} // namespace
+
+struct CZPEXPage::ParsedUrl {
+    // For a web proxy's URL, that of the page behind it.
+    const UrlData& Target() const { return target ? *target : parser.m_urlData; }
+
+    RefPtr<ConfigurationHolder> configuration;
+    UrlParser parser; // the URL as received, which is what the lists are asked about
+    std::optional<UrlData> target;
+};
+
+void CZPEXPage::QuickAnswer::Fill(CZPEXScanResults& request) &&
+{
+    request.SetVerdict(verdict);
+    request.SetScore(verdict == Verdict::KnownPhishing ? 1.0F : 0.0F);
+    request.SetReason(std::move(reason));
+}
+
+HRESULT CZPEXPage::CreateInstance(IZPEXPage** page, CZPEXControl* control)
+{
+    if (!page)
+        return E_INVALIDARG;
+    *page = nullptr;
+    if (!control)
+        return E_INVALIDARG;
+
+    return Guarded(kFailures, [&] {
+        *page = MakeObject<CZPEXPage>(*control).Detach();
+        return S_OK;
+    });
+}
+
+void CZPEXPage::FinalRelease()
+{
+    CPageDataCache::Instance().RemoveAllOf(this);
+}
+
+HRESULT CZPEXPage::ClassifyURL(RequestId id, PageId page, const wchar_t* url, IZPEXScanSink* sink)
+{
+    if (!url || !sink)
+        return E_INVALIDARG;
+
+    return Guarded(kFailures, [&] {
+        const std::wstring_view text = url;
+        const CUrlTimeTrace timer(L"ClassifyURL - UI blocking - ", text);
+        const RefPtr<CZPEXScanResults> request = InitResults(sink, id, page, RequestKind::Url);
+        if (!request)
+            return E_FAIL;
+
+        std::optional<QuickAnswer> answer = AnswerURL(text, *request);
+        if (!answer)
+            return E_UNEXPECTED;
+        std::move(*answer).Fill(*request);
+        request->DeliverURLResult();
+        return S_OK;
+    });
+}
+
+HRESULT CZPEXPage::ClassifyPageDOM(BrowserKind kind, RequestId id, PageId page, const wchar_t* url,
+                                   const wchar_t* collected, IHostDocument* document, IZPEXScanSink* sink, RunMode mode)
+{
+    if (!sink || !document || !url || (kind == BrowserKind::Chrome && !collected)) {
+        Trace(Severity::Error, L"The request for the page {} lacks an argument", url);
+        return E_INVALIDARG;
+    }
+
+    return Guarded(kFailures, [&] {
+        std::wstring pageUrl = url;
+        const CUrlTimeTrace timer(L"ClassifyPageDOM - UI blocking - ", pageUrl);
+        if (IsResourceURL(pageUrl) && !DOMDataExtraction::ReadDocumentURL(document, pageUrl)) {
+            Trace(Severity::Error, L"The document of {} does not tell its URL", pageUrl);
+            return E_FAIL;
+        }
+        const RefPtr<CZPEXScanResults> request = InitResults(sink, id, page, RequestKind::Page);
+        if (!request)
+            return E_FAIL;
+
+        if (std::optional<QuickAnswer> answer = AnswerPage(pageUrl, *request)) {
+            std::move(*answer).Fill(*request);
+            request->DeliverPageResult();
+        } else {
+            CollectPage(kind, collected, document, *request);
+            HandOn(*request, mode);
+        }
+        return S_OK;
+    });
+}
+
+HRESULT CZPEXPage::ClassifyURLServer(RequestId id, PageId, const wchar_t* url, IZPEXScanSink* sink, RunMode mode)
+{
+    if (!sink || !url)
+        return E_INVALIDARG;
+
+    return Guarded(kFailures, [&] {
+        const CUrlTimeTrace timer(L"ClassifyURLServer - UI blocking - ", url);
+        const auto request = MakeObject<CZPEXScanResults>(this, sink, id, PageId{0}, RequestKind::ServerLookup);
+        if (const HRESULT result = request->BindControl(); FAILED(result))
+            return result;
+        request->SetURL(url);
+
+        if (IsResourceURL(url)) {
+            QuickAnswer::ForResource().Fill(*request);
+            request->DeliverPageResult();
+        } else if (!m_pControl->WaitForConfigLoaded()) {
+            request->DeliverError(ScanError::ConfigurationTimeout,
+                                  L"Timeout waiting for configuration file to load in ClassifyPageServer");
+        } else {
+            ParseForLookup(url, *m_pControl->GetConfiguration(), request->MakeAnalysisData());
+            HandOn(*request, mode);
+        }
+        return S_OK;
+    });
+}
+
+HRESULT CZPEXPage::BeginPage(IZPEXScanSink*, const wchar_t* url, RequestId, PageId page)
+{
+    m_beginPageUrl.clear();
+    m_beginUrlChecked = m_beginUrlSafe = false;
+    if (!url)
+        return E_INVALIDARG;
+
+    return Guarded(E_FAIL, [&] {
+        if (IsResourceURL(url)) {
+            Trace(Severity::Information, L"The page {} is a resource", url);
+            return S_OK;
+        }
+        m_beginPageUrl = url;
+        if (m_pControl->WantsWholePages())
+            CPageDataCache::Instance().CreateEntry({this, page});
+        return S_OK;
+    });
+}
+
+HRESULT CZPEXPage::EndPage(IZPEXScanSink* sink, const wchar_t* url, RequestId id, PageId page, RunMode mode)
+{
+    m_beginUrlSafe = false;
+    if (!url)
+        return E_INVALIDARG;
+
+    return Guarded(E_FAIL, [&] {
+        if (!m_pControl->WaitForConfigDataSet()) {
+            Trace(Severity::Error, L"There is no configuration at the end of {}", url);
+            return E_FAIL;
+        }
+        const RefPtr<CZPEXScanResults> request = InitResults(sink, id, page, RequestKind::EndOfPage);
+        if (!request)
+            return E_FAIL;
+
+        for (;;) {
+            ParsedUrl parsed;
+            const HRESULT result = InitPageProcessing(url, *request, parsed);
+            if (m_pControl->IsSuperseded(parsed.configuration.Get()))
+                continue;
+            if (FAILED(result))
+                return result;
+
+            if (parsed.configuration->m_resources.m_wholePageAnalysis)
+                HandOn(*request, mode);
+            else
+                CPageDataCache::Instance().PurgeExpired();
+            return S_OK;
+        }
+    });
+}
+
+bool CZPEXPage::IsResourceURL(std::wstring_view url)
+{
+    const auto begins = [&](std::wstring_view scheme) { return StringUtilities::StartsWithNoCase(url, scheme); };
+    return !(begins(L"http:") || begins(L"https:") || begins(L"ftp:")) || url == L"http:///";
+}
+
+// Null on failure.
+RefPtr<CZPEXScanResults> CZPEXPage::InitResults(IZPEXScanSink* sink, RequestId id, PageId page, RequestKind kind)
+{
+    const CExecutionTimeTrace timer(L"CZPEXPage::InitResults");
+    auto request = Guarded(nullptr, [&] { return MakeObject<CZPEXScanResults>(this, sink, id, page, kind); });
+    if (!request || FAILED(request->BindControl())) {
+        Trace(Severity::Error, L"Cannot make request {}", Hex(id));
+        return nullptr;
+    }
+    return request;
+}
+
+HRESULT CZPEXPage::InitPageProcessing(std::wstring_view url, CZPEXScanResults& request, ParsedUrl& parsed) const
+{
+    const CExecutionTimeTrace timer(L"CZPEXPage::InitPageProcessing");
+    if (IsResourceURL(url)) {
+        Trace(Severity::Error, L"The page {} is a resource", url);
+        return E_FAIL;
+    }
+    if (!ParseURLW(url, parsed))
+        return E_FAIL;
+
+    CPageAnalysisData& page = request.MakeAnalysisData();
+    page.m_PageUrl = page.m_SecondUrl = parsed.Target();
+    const UrlData& received = parsed.parser.m_urlData;
+    request.SetURL(received.m_isProxied ? received.m_targetUrl : url);
+    return S_OK;
+}
+
+bool CZPEXPage::ParseURLW(std::wstring_view url, ParsedUrl& parsed) const
+{
+    const CExecutionTimeTrace timer(L"CZPEXPage::ParseURLW");
+    if (m_pControl->WaitForConfigDataSet())
+        parsed.configuration = m_pControl->GetConfiguration();
+    if (!parsed.configuration || !parsed.configuration->WaitOnProxyPatternsLoaded()) {
+        Trace(Severity::Error, L"There is no configuration to parse {} by", url);
+        return false;
+    }
+
+    const ProxyPatternMgr& patterns = parsed.configuration->m_proxyPatterns;
+    if (!parsed.parser.parseWithProxyPatterns(url, patterns)) {
+        Trace(Severity::Error, L"Cannot parse {}", url);
+        return false;
+    }
+
+    if (const UrlData& received = parsed.parser.m_urlData; received.m_isProxied) {
+        if (UrlParser target; target.parseWithProxyPatterns(received.m_targetUrl, patterns))
+            parsed.target = target.m_urlData;
+        else
+            Trace(Severity::Error, L"Cannot parse the proxy's target {}", received.m_targetUrl);
+    }
+    return true;
+}
+
+void CZPEXPage::HandOn(CZPEXScanResults& request, RunMode mode) const
+{
+    if (mode == RunMode::Queued)
+        m_pControl->QueueWorkItem(request);
+    else
+        request.Run(m_pControl->StopEvent());
+}
+
+// Nothing when the URL cannot be parsed.
+std::optional<CZPEXPage::QuickAnswer> CZPEXPage::AnswerURL(std::wstring_view url, CZPEXScanResults& request) const
+{
+    if (IsResourceURL(url)) {
+        request.SetURL(url);
+        return QuickAnswer::ForResource();
+    }
+
+    for (;;) {
+        ParsedUrl parsed;
+        std::optional<QuickAnswer> answer;
+        if (ParseURLW(url, parsed)) {
+            request.SetURL(parsed.Target().m_url);
+            answer = MatchURLLists(parsed);
+        }
+        if (!m_pControl->IsSuperseded(parsed.configuration.Get()))
+            return answer;
+    }
+}
+
+// Nothing when the page has to be analysed.
+std::optional<CZPEXPage::QuickAnswer> CZPEXPage::AnswerPage(std::wstring_view url, CZPEXScanResults& request)
+{
+    for (;;) {
+        ParsedUrl parsed;
+        std::optional<QuickAnswer> answer;
+        if (FAILED(InitPageProcessing(url, request, parsed))) {
+            answer = QuickAnswer::ForResource();
+        } else {
+            request.SetURL(parsed.parser.m_url);
+            answer = MatchPageLists(parsed);
+        }
+        if (m_pControl->IsSuperseded(parsed.configuration.Get()))
+            continue;
+
+        if (!answer) {
+            const CExecutionTimeTrace timer(L"Copy UrlData");
+            request.AnalysisData()->m_PageUrl = parsed.parser.m_urlData;
+        }
+        return answer;
+    }
+}
+
+// For a URL alone, the safe lists serve only to overrule the block list.
+CZPEXPage::QuickAnswer CZPEXPage::MatchURLLists(ParsedUrl& parsed) const
+{
+    const Configuration& configuration = *parsed.configuration;
+    QuickAnswer answer;
+    if (CheckBlockList(parsed.parser, configuration, answer.reason)) {
+        const bool safe =
+            configuration.WaitOnConfigFullyLoaded() && CheckSafeList(parsed.parser, configuration, answer.reason);
+        answer.verdict = safe ? Verdict::Trusted : Verdict::KnownPhishing;
+    }
+    return answer;
+}
+
+std::optional<CZPEXPage::QuickAnswer> CZPEXPage::MatchPageLists(ParsedUrl& parsed)
+{
+    const Configuration& configuration = *parsed.configuration;
+    std::wstring name;
+    if (CheckSafeList(parsed.parser, configuration, name) || IsBeginPageSafe(configuration, name))
+        return QuickAnswer{Verdict::Trusted, std::move(name)};
+    if (CheckBlockList(parsed.parser, configuration, name))
+        return QuickAnswer{Verdict::KnownPhishing, std::move(name)};
+    return std::nullopt;
+}
+
+bool CZPEXPage::CheckBlockList(UrlParser& url, const Configuration& configuration, std::wstring& name)
+{
+    const CExecutionTimeTrace timer(L"Check if in block list");
+    if (!configuration.WaitOnBlocklistLoaded()) {
+        Trace(Severity::Error, L"The block list is not loaded");
+        return false;
+    }
+    if (!configuration.m_blockList.MatchURL(url, name))
+        return false;
+    Trace(Severity::Information, L"The URL is on the block list, as {}", name);
+    return true;
+}
+
+bool CZPEXPage::CheckSafeList(UrlParser& url, const Configuration& configuration, std::wstring& name) const
+{
+    const CExecutionTimeTrace timer(L"Check if in safeList or exceptionDomains");
+    if (!configuration.WaitOnSafeListLoaded()) {
+        Trace(Severity::Error, L"The safe lists are not loaded");
+        return false;
+    }
+    if (m_pControl->IsTestMode())
+        return false;
+
+    const auto isOn = [&](const NetLocations& list, const wchar_t* title) {
+        const bool found = list.MatchURL(url, name);
+        if (found)
+            Trace(Severity::Information, L"The URL is on the list of {}, as {}", title, name);
+        return found;
+    };
+    if (isOn(configuration.m_exceptionDomains, L"exception domains"))
+        return false;
+    if (isOn(configuration.m_safeList, L"safe sites"))
+        return true;
+    return configuration.IsFullyLoaded() && (isOn(configuration.m_searchServices, L"search services") ||
+                                             isOn(configuration.m_popularSites, L"popular sites") ||
+                                             isOn(configuration.m_trustedDomainSites, L"trusted domains"));
+}
+
+bool CZPEXPage::IsBeginPageSafe(const Configuration& configuration, std::wstring& name)
+{
+    if (!configuration.IsFullyLoaded() || m_pControl->IsTestMode())
+        return false;
+
+    if (!m_beginUrlChecked && !m_beginPageUrl.empty()) {
+        const CExecutionTimeTrace timer(L"Check BeginPage URL");
+        UrlParser parser;
+        m_beginUrlSafe = parser.parse(m_beginPageUrl) && CheckSafeList(parser, configuration, name);
+        m_beginUrlChecked = true;
+    }
+    if (m_beginUrlSafe)
+        Trace(Severity::Information, L"The frame is trusted, since its page began at {}", m_beginPageUrl);
+    return m_beginUrlSafe;
+}
+
+// A page whose content cannot be had is still judged, by its URL.
+void CZPEXPage::CollectPage(BrowserKind kind, const wchar_t* collected, IHostDocument* document,
+                            CZPEXScanResults& request) const
+{
+    PageDomData& input = request.PageInput();
+    if (kind == BrowserKind::Chrome) {
+        const CExecutionTimeTrace timer(L"Copying collected page data for Chrome");
+        input.m_bCollectedString = true;
+        Guarded([&] { input.m_CollectedData = collected; });
+    } else {
+        const CExecutionTimeTrace timer(L"DOM Collection");
+        DOMDataExtraction().WalkDocument(static_cast<uint32_t>(kind), document, m_pControl->IsTestMode(), input,
+                                         request.AnalysisData()->m_PageUrl);
+    }
+}
+
+} // namespace hexpane
