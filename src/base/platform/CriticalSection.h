@@ -15,7 +15,7 @@ public:
     void unlock();
 
 private:
-    void* m_storage[5];
+    [[maybe_unused]] void* m_storage[5];
 };
 
 } // namespace hexpane

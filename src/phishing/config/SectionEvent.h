@@ -48,7 +48,7 @@ private:
     void CloseEvent();
 
     std::atomic<State> m_state{State::Pending};
-    WaitHandle m_event = nullptr;
+    [[maybe_unused]] WaitHandle m_event = nullptr;
 };
 
 } // namespace hexpane
