@@ -2,20 +2,25 @@
  * The host's agent in every document. It runs in the page before the page's own scripts, so it can use nothing from
  * outside this function. It reports through the binding hexpaneNotify, and takes orders through hexpaneAgent.
  */
-export function agent({ resourceProtocol }) {
+export function agent({ resourceProtocol, pinned }) {
   if (location.href.startsWith(resourceProtocol)) return; // a popup
 
   const { stringify, parse } = JSON;
   const binding = window.hexpaneNotify;
   const token = crypto.getRandomValues(new Uint32Array(2)).join('-');
 
-  // Some script libraries give arrays a toJSON that spoils them.
-  function encode(value) {
-    if (Array.isArray(value)) return `[${value.map(encode).join()}]`;
-    if (value === null || typeof value !== 'object') return stringify(value) ?? 'null';
-    return `{${Object.entries(value).map(([name, member]) => `${stringify(name)}:${encode(member)}`).join()}}`;
+  // Some script libraries give arrays a toJSON that spoils them, in the binding's own messages too.
+  function withPlainArrays(action) {
+    const toJson = Object.getOwnPropertyDescriptor(Array.prototype, 'toJSON');
+    delete Array.prototype.toJSON;
+    try {
+      return action();
+    } finally {
+      if (toJson) Object.defineProperty(Array.prototype, 'toJSON', toJson);
+    }
   }
-  const notify = (what, details) => binding(encode({ what, token, ...details })).catch(() => {});
+  const encode = (value) => withPlainArrays(() => stringify(value ?? null));
+  const notify = (what, details) => withPlainArrays(() => binding(stringify({ what, token, ...details }))).catch(() => {});
 
   // A form's inputs hide its members of the same name, and so do a document's forms and images.
   const read = (object, name) => Reflect.get(Object.getPrototypeOf(object), name, object);
@@ -120,9 +125,28 @@ export function agent({ resourceProtocol }) {
 
   notify('navigated', { url: location.href });
 
-  // document.open() takes listeners away but leaves observers, so the listener is added again after every change.
-  const reportLoad = () => notify('loaded', { forms: [...read(document, 'forms')].map(fieldIndices) });
-  const listenForLoad = () => addEventListener('load', reportLoad);
+  if (pinned && window === top) {
+    navigation.addEventListener('navigate', (event) => event.destination.sameDocument || event.preventDefault());
+  }
+
+  let reported = false;
+  function reportLoad() {
+    if (reported) return;
+    reported = true;
+    notify('loaded', { forms: [...read(document, 'forms')].map(fieldIndices) });
+  }
+
+  // A document whose loading is stopped becomes complete without a load event. One that is rewritten loads again.
+  function onReadyStateChange() {
+    if (read(document, 'readyState') === 'complete') setTimeout(reportLoad);
+    else reported = false;
+  }
+
+  // document.open() takes listeners away but leaves observers, so they are added again after every change.
+  function listenForLoad() {
+    addEventListener('load', reportLoad);
+    addEventListener('readystatechange', onReadyStateChange, true);
+  }
   new MutationObserver(listenForLoad).observe(document, { childList: true });
   listenForLoad();
 }

@@ -49,7 +49,8 @@ function printTable(pages) {
 
 async function run({ kind, config, json, sites }) {
   const isTour = sites.length === 0;
-  const session = await Session.start({ kind, config, sites: isTour ? undefined : null, services: { lookup: false } });
+  const folder = isTour ? undefined : null;
+  const session = await Session.start({ kind, config, sites: folder, pinned: true, services: { lookup: false } });
   try {
     for (const [name, started] of Object.entries(session.plugins)) {
       if (!started) throw new Error(`the ${name} plug-in has not started`);

@@ -3,7 +3,7 @@ import path from 'node:path';
 import { launchBrowser } from './browser.mjs';
 import { root, samples, windowsPath } from './paths.mjs';
 import { PopupRenderer } from './popup.mjs';
-import { HostProgram, Service } from './programs.mjs';
+import { HostProgram, Service, withPatience } from './programs.mjs';
 import { CONTENT_AREA } from './screen.mjs';
 import { Tab } from './tab.mjs';
 import { RESOURCE_PROTOCOL, Web } from './web.mjs';
@@ -41,6 +41,7 @@ export class Session {
    * @param {1|2|3} [options.kind] The browser kind.
    * @param {string} [options.config] A configuration image to use as rzpw.dat, in place of the samples'.
    * @param {string|null} [options.sites] The folder that hosts are served from (see Web); null for none.
+   * @param {boolean} [options.pinned] Keeps a page from sending the browser elsewhere.
    * @param {Object<string, string[]|false>} [options.services] Arguments for a service, or false to do without it.
    * @param {Array<[string, string, number]>} [options.settings] Key, name and value, set before the module loads.
    */
@@ -72,14 +73,14 @@ export class Session {
   async visit(url, { html, settle = true } = {}) {
     if (html !== undefined) this.serve(url, html);
     const first = this.statuses.length;
-    await this.#tab.navigate(url, { paced: settle });
+    await withPatience(this.#tab.navigate(url, { paced: settle }), `${url} to load`);
     if (settle) await this.settle();
     return { url, statuses: this.statuses.slice(first) };
   }
 
   /** Waits for ratings, scans, posts and timers. It asks the rating service one question of its own to do so. */
   settle() {
-    return this.#tab.settle();
+    return withPatience(this.#tab.settle(), 'the page to settle');
   }
 
   /** Waits until the module has handled the events that the page has raised. */
@@ -151,7 +152,7 @@ export class Session {
     return typeof target === 'string' ? this.page.locator(target) : target;
   }
 
-  async #start({ kind = 3, config, sites = path.join(samples, 'sites'), services = {}, settings = [] }) {
+  async #start({ kind = 3, config, sites = path.join(samples, 'sites'), pinned = false, services = {}, settings = [] }) {
     this.#makeProfile(config);
     this.#web = new Web(sites);
     this.#host = new HostProgram(kind, this.#env);
@@ -162,7 +163,7 @@ export class Session {
     // All are awaited, so that a failure leaves nothing half started.
     const wanted = Object.keys(SERVICE_PROGRAMS).filter((name) => services[name] !== false);
     const starts = await Promise.allSettled([
-      this.#openPage(),
+      this.#openPage(pinned),
       ...wanted.map((name) => this.startService(name, services[name])),
     ]);
     const failed = starts.find(({ status }) => status === 'rejected');
@@ -191,7 +192,7 @@ export class Session {
     fs.copyFileSync(path.join(samples, 'WGKDX.dat'), path.join(this.#folder, 'VLX/WGKDX.dat'));
   }
 
-  async #openPage() {
+  async #openPage(pinned) {
     this.#browser = await launchBrowser();
     const context = await this.#browser.newContext({
       viewport: { width: CONTENT_AREA.width, height: CONTENT_AREA.height },
@@ -201,7 +202,7 @@ export class Session {
     // A request fails to be served only when its page has gone.
     await context.route('**/*', (route) => this.#web.serve(route).catch(() => {}));
     this.page = await context.newPage();
-    this.#tab = await Tab.attach(this.#host, this.page);
+    this.#tab = await Tab.attach(this.#host, this.page, { pinned });
     this.#popups = await PopupRenderer.attach(this.#host, this.page, this.#web, this.#tab);
   }
 

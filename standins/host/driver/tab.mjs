@@ -40,10 +40,10 @@ export class Tab {
   #typed = { url: 'about:blank', paced: false };
   #callbacksRun = 0;
 
-  static async attach(host, page) {
+  static async attach(host, page, { pinned }) {
     const tab = new Tab(host, page);
     await page.exposeBinding('hexpaneNotify', ({ frame }, json) => tab.#onNotice(frame, JSON.parse(json)));
-    await page.addInitScript(agent, { resourceProtocol: RESOURCE_PROTOCOL });
+    await page.addInitScript(agent, { resourceProtocol: RESOURCE_PROTOCOL, pinned });
     return tab;
   }
 
@@ -88,8 +88,8 @@ export class Tab {
 
   /** Returns when all that the page has raised so far has been handled. */
   async flush() {
-    // Scroll events come with the next frame. A page that is being left has nothing more to raise.
-    const nextFrame = this.#page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+    // Scroll events come with the next frame. A page without a body draws none, and one that is being left is done.
+    const nextFrame = this.#page.evaluate(() => !!document.body && new Promise((done) => requestAnimationFrame(done)));
     await withPatience(nextFrame.catch(() => {}), 'the page to respond');
     await this.#drain();
   }

@@ -55,6 +55,9 @@ const WITHOUT_SERVER = [
     inBody(imitationHtml, '<img name="forms"><img name="body"><img name="title"><img name="createElement">')],
   ['the imitation with half a surrogate pair', `${IMITATION}?surrogate`, SUSPECTED,
     inBody(imitationHtml, '<script>document.title += "\\ud800"; document.body.append("\\udc00")</script>')],
+  ['the imitation with a library that changes how arrays become JSON', `${IMITATION}?library`, SUSPECTED,
+    inBody(imitationHtml, '<script>Array.prototype.toJSON = () => "spoilt"</script>')],
+  ['the imitation, stopping its own loading', `${IMITATION}?stop`, SUSPECTED, `${imitationHtml}<script>stop()</script>`],
   ['a harmless page after them', HARMLESS, NOT_PHISHING],
 ];
 
