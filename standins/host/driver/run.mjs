@@ -2,6 +2,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { samples } from './paths.mjs';
+import { tourSearches } from './search.mjs';
 import { Session } from './session.mjs';
 import { summarize } from './statuses.mjs';
 
@@ -67,6 +68,10 @@ async function run({ kind, config, json, sites }) {
       if (json) printJson(page);
     }
     if (!json) printTable(pages);
+    if (isTour) {
+      const report = await tourSearches(session);
+      if (!json) console.log(['', ...report].join('\n'));
+    }
   } finally {
     await session.close();
   }

@@ -295,8 +295,15 @@ Json::Value HostProgram::PageEvent(const Json::Value& arguments)
     // The user is at this window, with the pointer where the browser last saw it.
     SetForegroundWindow(m_frameWindow.Get());
     SetCursorPos(arguments["cursor"]["x"].asInt(), arguments["cursor"]["y"].asInt());
+
+    // The first browser type numbers the left button 1 and the middle one 4, where the DOM has 0 and 1.
+    Json::Value values = arguments["arguments"];
+    if (arguments["name"] == "vxQuilloMouseUp" && m_tab->Browser().traits.type == BrowserType::First &&
+        values.size() == 2 && (values[1] == 0 || values[1] == 1))
+        values[1] = values[1] == 0 ? 1 : 4;
+
     if (const RefPtr<RemoteDocument> document = FindDocument(arguments["document"].asUInt()))
-        document->RaiseEvent(WideText(arguments["name"]), arguments["arguments"], arguments["element"]);
+        document->RaiseEvent(WideText(arguments["name"]), values, arguments["element"]);
     return {};
 }
 
