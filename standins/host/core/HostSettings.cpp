@@ -3,6 +3,7 @@
 #include "base/diagnostics/Guard.h"
 #include "frame/OutParameter.h"
 #include "standins/host/core/ProductLibraries.h"
+#include "standins/product/branding/Branding.h"
 
 #include <algorithm>
 #include <mutex>
@@ -10,6 +11,7 @@
 namespace hexpane::standin {
 namespace {
 
+constexpr wchar_t kProductKey[] = LR"(VLX\Product)";
 constexpr wchar_t kFormProtectionKey[] = LR"(Dynamic\VLX\Settings\Wayguard\QuelvixPIIFormProtection)";
 constexpr const wchar_t* kInstalledKeys[] = {
     LR"(Dynamic\VLX\Settings\InstOps)",
@@ -36,7 +38,8 @@ private:
 
 bool HostSettings::Install()
 {
-    return std::ranges::all_of(kInstalledKeys, [&](const wchar_t* path) { return !!CreateKey(path); }) &&
+    return InstallProduct() &&
+           std::ranges::all_of(kInstalledKeys, [&](const wchar_t* path) { return !!CreateKey(path); }) &&
            (GetDword(kFormProtectionKey, L"Enabled") || SetDword(kFormProtectionKey, L"Enabled", 1));
 }
 
@@ -81,6 +84,16 @@ HRESULT HostSettings::OpenKey(const wchar_t* path, IHostSettingsKey** key)
             return result;
         return CopyOut(MakeObject<Key>(std::move(stored)), key);
     });
+}
+
+bool HostSettings::InstallProduct()
+{
+    if (GetDword(kProductKey, L"ProductID"))
+        return true;
+    const RefPtr<ISettingsKey> key = CreateKey(kProductKey);
+    return key && SUCCEEDED(key->SetString(L"HelpFile", L"")) &&
+           SetDword(kProductKey, L"NameResID", BRANDING_PRODUCT_NAME) &&
+           SetDword(kProductKey, L"IconResID", BRANDING_PRODUCT_ICON) && SetDword(kProductKey, L"ProductID", 1);
 }
 
 RefPtr<ISettingsManager> HostSettings::Store()

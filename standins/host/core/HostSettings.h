@@ -16,8 +16,8 @@ class HostSettings final : public CObject<IHostSettingsService> {
 public:
     explicit HostSettings(BrowserKind kind) : m_kind(kind) {}
 
-    // Does what the product's installer does: makes the components' keys, without which the engine stays off, and turns
-    // the form-data protection on. Values that are there already stay.
+    // Does what the product's installer does: names the product, makes the components' keys, without which the engine
+    // stays off, and turns the form-data protection on. Values that are there already stay.
     bool Install();
     // Makes the key too.
     bool SetDword(const wchar_t* path, const wchar_t* name, uint32_t value);
@@ -29,6 +29,7 @@ public:
     HRESULT OpenKey(const wchar_t* path, IHostSettingsKey** key) override;
 
 private:
+    bool InstallProduct();
     RefPtr<ISettingsManager> Store();
     RefPtr<ISettingsKey> CreateKey(const wchar_t* path);
 

@@ -18,6 +18,8 @@ export function launchBrowser() {
       '--disable-gpu',
       // With all frames in one process, their events arrive in the order in which they happened.
       '--disable-site-isolation-trials',
+      // A new process for every site costs more than the whole visit.
+      '--renderer-process-limit=1',
     ],
   });
 }

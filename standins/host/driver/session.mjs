@@ -12,7 +12,12 @@ const KEY_CODES = {
   Escape: 27, PageUp: 33, PageDown: 34, End: 35, Home: 36, ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40, F1: 112,
 };
 
-const SERVICE_PROGRAMS = { lookup: 'LookupServer', ratings: 'RatingService', help: 'HelpService' };
+// Each service's program, and the arguments that it always gets.
+const SERVICE_PROGRAMS = {
+  lookup: ['LookupServer', '--table', windowsPath(path.join(samples, 'lookup.json'))],
+  ratings: ['RatingService'],
+  help: ['HelpService'],
+};
 
 /** Hexpane.dll in the stand-in host, with one Chromium page, the services, and settings of its own. */
 export class Session {
@@ -132,7 +137,8 @@ export class Session {
   }
 
   async startService(name, args = []) {
-    this.services[name] = await Service.start(SERVICE_PROGRAMS[name], args, this.#env);
+    const [program, ...fixed] = SERVICE_PROGRAMS[name];
+    this.services[name] = await Service.start(program, [...fixed, ...args], this.#env);
   }
 
   /** Ends everything. Rejects when the module leaves objects behind or the host does not end well. */

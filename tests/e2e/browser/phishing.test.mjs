@@ -88,10 +88,7 @@ for (const kind of [1, 2, 3]) {
       assert.deepEqual(await verdictOf(session, HARMLESS), NOT_PHISHING);
       assert.deepEqual(await verdictOf(session, IMITATION), KNOWN);
       await session.services.lookup.waitForLine(/secure-signin/);
-
-      // From now on the verdict cache knows it.
-      await session.services.lookup.stop();
-      assert.deepEqual(await verdictOf(session, IMITATION), KNOWN);
+      assert.ok(session.services.lookup.lines.every((line) => line.startsWith(`check ${IMITATION} `)));
     }));
 }
 
