@@ -1,0 +1,107 @@
+#include "tests/e2e/phishing/ModuleFixture.h"
+#include "tests/support/FakeDocument.h"
+
+namespace hexpane::test {
+namespace {
+
+using standin::Frame;
+using testing::ElementsAre;
+
+Frame PageWithTitle(const std::wstring& url, const wchar_t* title)
+{
+    const auto document = MakeObject<FakeDocument>(FakeNode{.tag = L"BODY"});
+    document->url = url;
+    document->title = title;
+    return {.url = url, .document = document};
+}
+
+// No lookup server runs, so the engine's own verdicts stand.
+class BrowserKindsTest : public ModuleFixture, public testing::WithParamInterface<BrowserKind> {
+protected:
+    BrowserKindsTest() : ModuleFixture(GetParam()) {}
+};
+
+TEST_P(BrowserKindsTest, EachSortOfPageGetsItsStatus)
+{
+    const struct {
+        std::wstring url;
+        const wchar_t* title;
+        standin::StatusRecord status;
+    } cases[] = {
+        {L"http://blocked.test/", kHarmlessTitle, Status(700, 9)},
+        {L"http://blocked.test/?" + std::wstring(10'000, L'q'), kHarmlessTitle, Status(700, 9)},
+        {L"http://bank.test%2F@blocked.test/", kHarmlessTitle, Status(700, 9)},
+        {L"https://www.bank.test/", kSuspiciousTitle, Status(50, 0, true)},
+        {L"http://plain.test/", kHarmlessTitle, Status(50, 1, true)},
+        {L"http://imitation.test/", kSuspiciousTitle, Status(600, 3, true)},
+    };
+    const standin::Tab& tab = Start();
+    for (const auto& [url, title, status] : cases) {
+        SCOPED_TRACE(testing::Message() << url.substr(0, 40));
+        tab.Statuses().ClearHistory();
+        const Frame top = PageWithTitle(url, title);
+        tab.Navigate(top);
+        LoadFrame(tab, top, title);
+        if (status.flag)
+            Settled(tab);
+        EXPECT_EQ(EngineStatuses(tab).front(), Status(50, 2));
+        EXPECT_EQ(EngineStatuses(tab).back(), status);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, BrowserKindsTest,
+                         testing::Values(BrowserKind::FirstDom, BrowserKind::SecondDom, BrowserKind::Chrome));
+
+class HeldPageTest : public ModuleFixture {
+protected:
+    HeldPageTest() : ModuleFixture(BrowserKind::FirstDom) {}
+};
+
+TEST_F(HeldPageTest, APageThatTheHostHoldsIsJudgedBeforeItIsShown)
+{
+    const standin::Tab& tab = Start();
+    const auto navigate = [&](const wchar_t* title, const wchar_t* hint) {
+        Frame top = PageWithTitle(L"http://held.test/", title);
+        top.pageDataHint = hint;
+        tab.PageData().Hold(top.document);
+        tab.Statuses().ClearHistory();
+        tab.Navigate(top);
+        return EngineStatuses(tab);
+    };
+    EXPECT_THAT(navigate(kSuspiciousTitle, L"held"), ElementsAre(Status(50, 2), Status(600, 3)));
+    EXPECT_THAT(navigate(kHarmlessTitle, L"held"), ElementsAre(Status(50, 2), Status(50, 1), Status(50, 1)));
+    EXPECT_THAT(navigate(kSuspiciousTitle, L""), ElementsAre(Status(50, 2), Status(50, 1)));
+}
+
+using PhishingPluginTest = ModuleFixture;
+
+TEST_F(PhishingPluginTest, InitializingAgainKeepsTheEngine)
+{
+    const standin::Tab& tab = Start();
+    const RefPtr<IZPEXEngineHost> service = host->Service<IZPEXEngineHost>();
+    EXPECT_EQ(module->Phishing().object->Initialize(host.Get()), S_FALSE);
+    EXPECT_EQ(module->Phishing().object->CreateInstance(tab.Id()), S_OK);
+    EXPECT_EQ(host->Service<IZPEXEngineHost>(), service);
+    EXPECT_TRUE(IsBlocked(tab, L"blocked.test"));
+}
+
+TEST_F(PhishingPluginTest, AnEngineThatCannotStartFailsInitialize)
+{
+    host->SetService(IZPEXEngineHost::kIid, host.Get());
+    module.emplace(*host);
+    host->SetService(IZPEXEngineHost::kIid, nullptr);
+    EXPECT_EQ(module->Phishing().initialized, E_FAIL);
+    EXPECT_EQ(module->Phishing().object->CreateInstance(1), E_INVALIDARG);
+}
+
+TEST_F(PhishingPluginTest, TheModuleUnloadsWithPagesInFlight)
+{
+    const standin::Tab& tab = Start();
+    for (int page = 0; page < 50; ++page)
+        Visit(tab, L"http://imitation.test/", kSuspiciousTitle);
+    EXPECT_EQ(module->Unload(0), 0U);
+    EXPECT_FALSE(host->Service<IZPEXEngineHost>());
+}
+
+} // namespace
+} // namespace hexpane::test
