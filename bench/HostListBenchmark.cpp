@@ -1,7 +1,7 @@
-#include "base/platform/CodePage.h"
 #include "base/platform/Path.h"
 #include "base/platform/ScopeExit.h"
 #include "bench/Benchmark.h"
+#include "bench/LargeBlockList.h"
 #include "phishing/engine/ConfigurationMgr.h"
 #include "phishing/url/UrlParser.h"
 #include "standins/services/publisher/LoadedConfiguration.h"
@@ -13,22 +13,6 @@
 
 namespace hexpane::bench {
 namespace {
-
-constexpr size_t kListedDomains = 1'000'000;
-constexpr size_t kLookupsPerHit = 10;
-
-std::wstring ListedDomain(size_t number)
-{
-    return L"listed" + std::to_wstring(number) + L".test";
-}
-
-std::string DescribeList()
-{
-    std::string json = R"({"blockList": [)";
-    for (size_t number = 0; number < kListedDomains; ++number)
-        json += (number ? ",\"" : "\"") + ToNarrow(ListedDomain(number), CodePage::Utf8) + '"';
-    return json + "]}";
-}
 
 // The hosts of the URLs, with one below a listed domain in place of every tenth.
 std::vector<std::wstring> HostsToLookUp(const std::vector<std::wstring>& urls)
