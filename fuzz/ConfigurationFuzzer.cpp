@@ -69,7 +69,7 @@ void AskTables(const Configuration& config, const WordHashList& words)
     uint32_t walked = 0;
     for (const auto find : {&TrustedDomainInfoManager::FindByWords, &TrustedDomainInfoManager::FindBySecondWords}) {
         if (const WordEntry* first = (parties.*find)(words, key, walked))
-            Require(first - words.Get(0) + walked < words.Count());
+            Require(static_cast<size_t>(first - words.Get(0)) + walked < words.Count());
     }
     parties.FindByLetters(kText, key);
     parties.GetKeyForText(parties.GetInfoText(key));

@@ -160,9 +160,8 @@ bool NetLocations::CheckDuplicateHashes() const
 {
     bool found = false;
     for (const HashLocations* locations : {&m_normalizedUrls, &m_fullUrls, &m_exactHosts, &m_domains}) {
-        const auto twin = std::ranges::adjacent_find(locations->Entries(), {}, &HashLocation::key);
-        if (twin != locations->Entries().end()) {
-            Trace(Severity::Error, L"Two entries of a list have the key {}", Hex(twin->key));
+        if (const std::optional<uint64_t> key = locations->FindDuplicate()) {
+            Trace(Severity::Error, L"Two entries of a list have the key {}", Hex(*key));
             found = true;
         }
     }

@@ -200,17 +200,25 @@ TEST(HashLocations, FindsTheFirstOfEachKeyHoweverTheKeysAreSpread)
 {
     std::mt19937_64 random(1);
     for (const uint64_t mask : {~0ULL, 0xFFFULL, 0xFF00000000000003ULL}) {
-        for (const size_t size : {1, 2, 127, 128, 5000}) {
+        for (const size_t size : {1, 2, 63, 64, 5000}) {
             std::vector<HashLocation> entries{{mask, 0}};
             while (entries.size() < size)
                 entries.push_back({random() & mask, 0});
             std::ranges::sort(entries, {}, &HashLocation::key);
-            const HashLocations locations(entries);
+            for (size_t position = 0; position < size; ++position)
+                entries[position].info = position;
 
+            MemoryFile file;
+            file.LoadBytes({reinterpret_cast<const uint8_t*>(entries.data()), size * sizeof(HashLocation)});
+            HashLocations locations;
+            ASSERT_TRUE(locations.ReadEntries(file, size));
+
+            // Keys this close get through the filter.
+            constexpr uint64_t kNear = 1 << 20;
             for (const HashLocation& entry : entries) {
-                for (const uint64_t key : {entry.key - 1, entry.key, entry.key + 1}) {
-                    const auto expected = std::ranges::equal_range(locations.Entries(), key, {}, &HashLocation::key);
-                    ASSERT_EQ(locations.Find(key), expected.empty() ? nullptr : &expected.front());
+                for (const uint64_t key : {entry.key - kNear, entry.key, entry.key + kNear}) {
+                    const auto equal = std::ranges::equal_range(entries, key, {}, &HashLocation::key);
+                    ASSERT_EQ(locations.Find(key), equal.empty() ? std::nullopt : std::optional(equal.front().info));
                 }
             }
         }
