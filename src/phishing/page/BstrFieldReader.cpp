@@ -15,7 +15,7 @@ constexpr size_t kShortestText = std::wstring_view(L"S``").size();
 constexpr size_t kUnitsPerStopTest = 16 * 1024;
 constexpr size_t kNotFound = std::wstring_view::npos;
 
-// Nearly no text holds a zero, and counting them is a loop that the compiler can vectorize.
+// Nearly no text holds a zero, and a loop without an exit is one that the compiler can vectorize.
 std::wstring_view UpToZero(std::wstring_view text)
 {
     wchar_t zeros = 0;

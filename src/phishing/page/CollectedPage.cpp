@@ -2,6 +2,7 @@
 // the two must change together. Once the reader has failed, the steps that are left run on nothing.
 
 #include "base/diagnostics/ExecutionTimeTrace.h"
+#include "base/platform/ScopeExit.h"
 #include "base/text/StringUtilities.h"
 #include "phishing/page/BstrFieldReader.h"
 #include "phishing/page/Extraction.h"
@@ -118,15 +119,32 @@ void ReadBackgrounds(BstrFieldReader& reader, const Extraction& run)
     reader.ReadGroupStrings(L"BIMG", run.page.m_BackgroundImages, kLowerCase);
 }
 
-void ReadBodyHtml(BstrFieldReader& reader, const Extraction& run)
+// Leaves the HTML where it stands, in lower case.
+std::wstring_view ReadBodyHtml(BstrFieldReader& reader, const Extraction& run)
 {
     CPageAnalysisData& page = run.page;
-    reader.ReadGroupText(L"BHTM", page.m_TextData.m_BodyHtml, kLowerCase);
+    std::wstring& data = run.input.m_CollectedData;
+    std::wstring_view html;
+    if (reader.ReadGroupText(L"BHTM", html))
+        StringUtilities::MakeLower(std::span(data).subspan(html.data() - data.data(), html.size()));
 
     // The walk stops at its limit, but the HTML shows every line break. One element is the collection script.
-    const int32_t lineBreaks = CountLineBreakTags(page.m_TextData.m_BodyHtml);
+    const int32_t lineBreaks = CountLineBreakTags(html);
     AddSaturating(page.m_nElementCount, int64_t{lineBreaks} - page.m_nLineBreaks - 1);
     page.m_nLineBreaks = lineBreaks;
+    return html;
+}
+
+// The HTML is most of the string, so it inherits the string's buffer: touching fresh memory for a copy would cost more
+// than all the parsing.
+void KeepBodyHtml(std::wstring_view html, const Extraction& run)
+{
+    if (html.empty())
+        return;
+    std::wstring& data = run.input.m_CollectedData;
+    data.erase(html.data() + html.size() - data.data());
+    data.erase(0, data.size() - html.size());
+    run.page.m_TextData.m_BodyHtml = std::move(data);
 }
 
 void ReadTexts(BstrFieldReader& reader, const Extraction& run)
@@ -283,6 +301,21 @@ void ReadTags(BstrFieldReader& reader, const Extraction& run)
     reader.ReadGroupStrings(L"TAGS", run.page.m_Tags, kCaseKept);
 }
 
+// What was read before a failure stays in the record.
+void ReadGroups(BstrFieldReader& reader, const Extraction& run)
+{
+    ReadCounts(reader, run);
+    ReadBackgrounds(reader, run);
+    const std::wstring_view html = ReadBodyHtml(reader, run);
+    const ScopeExit keepHtml([&] { KeepBodyHtml(html, run); });
+
+    for (const auto step : {ReadTexts, ReadForms, ReadFrames, ReadInputs, ReadImages, ReadLinks,
+                            ReadSignatureAndReferrer, ReadScripts, ReadTitle, ReadTags}) {
+        if (!run.IsStopRequested())
+            step(reader, run);
+    }
+}
+
 } // namespace
 
 bool ParseCollectedData(const Extraction& run)
@@ -292,12 +325,9 @@ bool ParseCollectedData(const Extraction& run)
     if (!reader.Attach(run.input.m_CollectedData))
         return false;
 
-    for (const auto step : {ReadCounts, ReadBackgrounds, ReadBodyHtml, ReadTexts, ReadForms, ReadFrames, ReadInputs,
-                            ReadImages, ReadLinks, ReadSignatureAndReferrer, ReadScripts, ReadTitle, ReadTags}) {
-        if (run.IsStopRequested())
-            return false;
-        step(reader, run);
-    }
+    ReadGroups(reader, run);
+    if (run.IsStopRequested())
+        return false;
     if (!reader.IsValid()) {
         Trace(Severity::Error, L"Cannot read the last {} characters of the collected string", reader.Remaining());
         return false;

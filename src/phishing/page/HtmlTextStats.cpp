@@ -10,6 +10,8 @@ namespace {
 using namespace std::string_view_literals;
 
 constexpr size_t kNotFound = std::wstring_view::npos;
+constexpr wchar_t kDelete = 0x7F;
+constexpr wchar_t kLastControl = 0x9F;
 
 struct Entity {
     std::wstring_view name;
@@ -36,15 +38,24 @@ constexpr std::wstring_view kInputsWithoutEntry[] = {
 
 bool IsControl(wchar_t unit)
 {
-    return unit < L' ' || (unit >= 0x7F && unit <= 0x9F);
+    return unit < L' ' || (unit >= kDelete && unit <= kLastControl);
 }
 
-// Whether a character goes into a run as it is, whatever stands before it.
-bool IsPlain(wchar_t unit)
+// The length of the text in front that goes into a run as it is: words with single blanks between them.
+size_t PlainLength(std::wstring_view html)
 {
-    if (IsAscii(unit))
-        return unit > L' ' && unit != L'<' && unit != L'&' && !IsControl(unit);
-    return !IsControl(unit) && !IsWhitespace(unit);
+    wchar_t previous = L' ';
+    size_t length = 0;
+    for (const wchar_t unit : html) {
+        // One test for all of them, since a branch on each blank would mostly be guessed wrong.
+        const int special = int{unit < L' '} | int{unit == L'<'} | int{unit == L'&'} | int{unit >= kDelete} |
+                            (int{unit == L' '} & int{previous == L' '});
+        if (special && (unit <= kLastControl || IsWhitespace(unit)))
+            break;
+        previous = unit;
+        ++length;
+    }
+    return length;
 }
 
 bool HasLetter(std::wstring_view text)
@@ -108,10 +119,10 @@ void HtmlTextStats::Process(std::wstring_view html)
     }
 }
 
-// Takes one word, or one character of the space between words.
+// Takes some words, or one character of the space between words.
 void HtmlTextStats::ReadText(std::wstring_view& html)
 {
-    const size_t length = std::ranges::find_if_not(html, IsPlain) - html.begin();
+    const size_t length = PlainLength(html);
     if (length != 0)
         m_run.append(html.substr(0, length));
     else if (!m_run.empty() && m_run.back() != L' ')
