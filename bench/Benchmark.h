@@ -14,7 +14,7 @@ namespace hexpane::bench {
 
 struct Input {
     std::vector<std::wstring> urls; // from --urls, or made up
-    std::wstring pagesFolder;       // from --pages, or empty
+    std::wstring pagesFolder;       // what collect-pages.mjs made of --pages, or made up
 };
 
 struct Measurement {
