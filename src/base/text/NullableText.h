@@ -14,7 +14,7 @@ class BasicNullableText : public std::basic_string_view<Char> {
 public:
     constexpr BasicNullableText(std::nullptr_t) {}
     constexpr BasicNullableText(const Char* text) : View(text ? View(text) : View()) {}
-    constexpr BasicNullableText(View text) : View(text.data() ? text : View(kEmpty, 0)) {}
+    constexpr BasicNullableText(View text) : View(text.data() ? text : View(kEmpty)) {}
     constexpr BasicNullableText(const std::basic_string<Char>& text) : View(text) {}
 
     constexpr bool IsNull() const { return !this->data(); }

@@ -77,11 +77,13 @@ void DecodedUrl::UnescapeAroundHost(std::wstring_view receivedHost)
     m_components.path = tail.substr(0, tail.find_first_of(L"?#"));
     m_components.extraInfo = tail.substr(m_components.path.size());
 
-    // The text goes on to the proxy patterns and the server, and must not show them another host either.
-    if (WouldEndAuthority(m_ownUser) || WouldEndAuthority(m_ownPassword)) {
-        m_ownText = m_text.substr(0, hostStart);
+    // The text goes on to the proxy patterns and the server, and must not show them another host either. Credentials
+    // stay encoded if they would end early, or end in the lead byte of a two-byte code page, which swallows the "@".
+    const std::wstring_view head = m_text.substr(0, hostStart);
+    m_ownText = UnescapedOrSame(head);
+    if (WouldEndAuthority(m_ownUser) || WouldEndAuthority(m_ownPassword) || !m_ownText.ends_with(head.back())) {
+        m_ownText = head;
     } else {
-        m_ownText = UnescapedOrSame(m_text.substr(0, hostStart));
         m_writtenUser = m_ownUser;
         m_writtenPassword = m_ownPassword;
     }

@@ -31,34 +31,31 @@ std::wstring WithScheme(std::wstring_view target)
     return std::wstring(IsHttpUrl(target) ? L"" : L"http://").append(target);
 }
 
-std::wstring TargetInPath(std::wstring_view rest, bool skipToSlash, bool completeScheme)
-{
-    if (skipToSlash) {
-        const size_t slash = rest.find(L'/');
-        rest = slash == kNotFound ? L"" : rest.substr(slash + 1);
-    }
-    return completeScheme && !rest.empty() ? WithScheme(rest) : std::wstring(rest);
-}
-
 } // namespace
 
 bool ProxyUrlParser::parse(std::wstring_view url, const ProxyPatternMgr& patterns)
 {
     const CExecutionTimeTrace timing(L"ProxyUrlParser::parse");
     m_targetUrl.clear();
-
-    std::wstring paramName;
-    bool completeScheme = false;
-    bool skipToSlash = false;
-    const int prefixLength = patterns.Match(url, paramName, completeScheme, skipToSlash);
-    if (prefixLength == 0)
+    m_offset = patterns.Match(url, m_paramName, m_completeScheme, m_skipToSlash);
+    if (m_offset == 0)
         return false;
 
-    if (!paramName.empty())
-        m_targetUrl = TargetInQuery(url, paramName);
+    if (!m_paramName.empty())
+        m_targetUrl = TargetInQuery(url, m_paramName);
     if (m_targetUrl.empty())
-        m_targetUrl = TargetInPath(url.substr(prefixLength), skipToSlash, completeScheme);
+        m_targetUrl = TargetInPath(url);
     return !m_targetUrl.empty();
+}
+
+std::wstring ProxyUrlParser::TargetInPath(std::wstring_view url) const
+{
+    std::wstring_view rest = url.substr(m_offset);
+    if (m_skipToSlash) {
+        const size_t slash = rest.find(L'/');
+        rest = slash == kNotFound ? L"" : rest.substr(slash + 1);
+    }
+    return m_completeScheme && !rest.empty() ? WithScheme(rest) : std::wstring(rest);
 }
 
 } // namespace hexpane

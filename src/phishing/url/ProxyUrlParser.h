@@ -16,7 +16,15 @@ public:
     const std::wstring& GetTargetURL() const { return m_targetUrl; }
 
 private:
-    std::wstring m_targetUrl;
+    std::wstring TargetInPath(std::wstring_view url) const;
+
+    std::wstring m_targetUrl; // empty unless the last URL carried one
+
+    // What the matching pattern says.
+    size_t m_offset = 0; // its length
+    std::wstring m_paramName;
+    bool m_completeScheme = false;
+    bool m_skipToSlash = false;
 };
 
 } // namespace hexpane

@@ -1,9 +1,12 @@
 #include "phishing/url/UrlParser.h"
 
+#include "base/platform/ScopeExit.h"
 #include "base/text/Url.h"
 #include "tests/support/TraceCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <windows.h>
 
 namespace hexpane::test {
 namespace {
@@ -100,6 +103,13 @@ TEST(UrlParser, DelimitsTheHostBeforeDecodingAndConvertsItToPunycode)
         const UrlData url = Parse(text);
         EXPECT_EQ(Join({url.m_url, url.m_user, url.m_host, url.m_path, url.m_extraInfo}), expected);
     }
+}
+
+TEST(UrlParser, DecodesInTheThreadsCodePageWithoutLosingTheEndOfTheCredentials)
+{
+    const ScopeExit restore([locale = GetThreadLocale()] { SetThreadLocale(locale); });
+    ASSERT_TRUE(SetThreadLocale(MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN)));
+    EXPECT_EQ(Parse(L"http://good.test%81@evil.test/%82%A0").m_url, L"http://good.test%81@evil.test/\u3042");
 }
 
 TEST(UrlParser, KeepsTheHostOfTheLongestUrlAndRefusesALongerOne)
