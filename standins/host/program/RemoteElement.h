@@ -6,7 +6,7 @@
 #include <hexpane/PageObjects.h>
 
 // Elements of the browser's DOM. They come as snapshots, a whole collection at a time, so that reading them costs no
-// round trip; what a snapshot leaves out is asked for when it is needed. driver/agent.js is the other end.
+// round trip; what a snapshot leaves out is asked for when it is needed. driver/agent.mjs is the other end.
 namespace hexpane::standin {
 
 // One document in the browser.

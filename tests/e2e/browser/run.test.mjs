@@ -44,10 +44,9 @@ test('--site visits the given pages only, in order, and --json prints all their 
 });
 
 test('--config takes the place of the sample configuration', () => {
-  const description = JSON.parse(fs.readFileSync(path.join(samples, 'configuration.json'), 'utf8'));
-  description.blockList = [{ host: 'a.test', name: 'Test' }];
+  const description = fs.readFileSync(path.join(samples, 'configuration.json'), 'utf8');
   const [json, image] = ['other.json', 'other.dat'].map((name) => path.join(folder, name));
-  fs.writeFileSync(json, JSON.stringify(description));
+  fs.writeFileSync(json, description.replace('"prize-claims.test"', '"a.test"'));
   const publisher = path.join(binaries, 'ConfigPublisher.exe');
   assert.equal(spawnSync('wine', [publisher, windowsPath(json), '--file', windowsPath(image)]).status, 0);
 
