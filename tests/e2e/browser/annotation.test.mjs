@@ -72,11 +72,11 @@ for (const kind of [1, 2, 3]) {
         1: `summit-outfitters.example ${threats(0, 0, 0)} Shopping risks 0 Shopping Verified business Secure payment ` +
           'Purchase protection This shop is certified, and is checked regularly.',
         2: `Safe boot-barn.example ${threats(0, 0, 0)} Shopping risks 0 Shopping Verified business Secure payment ` +
-          'Official shop of: Cairn & Crag & Fellwalker Authorised reseller of: Moorland Supply Reported by: Boot Barn Ltd',
+          'Official shop of: Cairn & Crag & Fellwalker Authorised reseller of: Moorland Supply Merchants: Boot Barn Ltd',
         3: `Use caution coupon-storm.example ${threats(0, 0, 5)}`,
         6: `Unsafe free-map-downloads.example ${threats(12, 3, 1)}`,
         7: `Unsafe replica-gear.example ${threats(2, 6, 0)} Shopping risks 2 Shopping Customers have complained ` +
-          'Orders may never arrive Reported by: Replica Gear Outlet',
+          'Orders may never arrive Merchants: Replica Gear Outlet',
         8: 'Not rated new-walkers-blog.example This site has not been tested yet. Take care before you enter personal ' +
           'details or download files.',
       };
