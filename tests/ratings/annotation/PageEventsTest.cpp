@@ -10,10 +10,11 @@ using testing::ElementsAre;
 
 constexpr wchar_t kTopKey[] = L"0000000000000000";
 
-// The page has a safe and an unsafe result, and the browser is in the foreground.
-class PageEvents : public AnnotationFixture {
+// The page has a safe and an unsafe result, and the browser is in the foreground. All processes share the foreground
+// window and the cursor.
+class PageEventsSerial : public AnnotationFixture {
 protected:
-    explicit PageEvents(BrowserKind kind = BrowserKind::FirstDom) : AnnotationFixture(kind)
+    explicit PageEventsSerial(BrowserKind kind = BrowserKind::FirstDom) : AnnotationFixture(kind)
     {
         ShowWindow(window.Get(), SW_SHOW);
         SetForegroundWindow(window.Get());
@@ -54,11 +55,11 @@ protected:
     RefPtr<FakePopup> popup;
 };
 
-struct MessageEvents : PageEvents {
-    MessageEvents() : PageEvents(BrowserKind::Chrome) {}
+struct MessageEvents : PageEventsSerial {
+    MessageEvents() : PageEventsSerial(BrowserKind::Chrome) {}
 };
 
-TEST_F(PageEvents, ThePaneFollowsThePointerFromResultToResult)
+TEST_F(PageEventsSerial, ThePaneFollowsThePointerFromResultToResult)
 {
     EXPECT_EQ(Point(L"wgresult_0"), S_OK);
     const auto first = popup;
@@ -73,7 +74,7 @@ TEST_F(PageEvents, ThePaneFollowsThePointerFromResultToResult)
     EXPECT_EQ(popup->Read("ContentArea", "state"), "red");
 }
 
-TEST_F(PageEvents, FindsTheImageFromThePointerOrElseAsksThePage)
+TEST_F(PageEventsSerial, FindsTheImageFromThePointerOrElseAsksThePage)
 {
     SetCursorPos(400, 300);
     tab.Browser().traits.scale = 1.25F;
@@ -90,7 +91,7 @@ TEST_F(PageEvents, FindsTheImageFromThePointerOrElseAsksThePage)
     }
 }
 
-TEST_F(PageEvents, OpensOnTheOtherSideOfAPageThatReadsFromTheRight)
+TEST_F(PageEventsSerial, OpensOnTheOtherSideOfAPageThatReadsFromTheRight)
 {
     const std::tuple<const wchar_t*, const wchar_t*, PopupSide> cases[] = {
         {L"RTLish", L"ltr", PopupSide::AboveOrBelow},
@@ -107,7 +108,7 @@ TEST_F(PageEvents, OpensOnTheOtherSideOfAPageThatReadsFromTheRight)
     }
 }
 
-TEST_F(PageEvents, IgnoresThePointerWhileAnotherWindowIsInFront)
+TEST_F(PageEventsSerial, IgnoresThePointerWhileAnotherWindowIsInFront)
 {
     const TestWindow behind;
     tab.Browser().traits.frameWindow = behind.Get();
@@ -115,7 +116,7 @@ TEST_F(PageEvents, IgnoresThePointerWhileAnotherWindowIsInFront)
     EXPECT_FALSE(popup);
 }
 
-TEST_F(PageEvents, ForgedEventsOpenNothing)
+TEST_F(PageEventsSerial, ForgedEventsOpenNothing)
 {
     const auto key = [] { return Variant::FromText(kTopKey); };
     EXPECT_EQ(page->sink->OnPageEvent(nullptr, nullptr, 0, nullptr), E_INVALIDARG);
@@ -138,7 +139,7 @@ TEST_F(PageEvents, ForgedEventsOpenNothing)
     EXPECT_THAT(tab.Popups().Reports(), ElementsAre());
 }
 
-TEST_F(PageEvents, OnlyTheBrowsersLeftButtonOpensTheReport)
+TEST_F(PageEventsSerial, OnlyTheBrowsersLeftButtonOpensTheReport)
 {
     const std::pair<BrowserType, int> leftButtons[] = {
         {BrowserType::First, 1}, {BrowserType::Second, 0}, {BrowserType::Third, 0}, {BrowserType::Fourth, -1}};
@@ -153,7 +154,7 @@ TEST_F(PageEvents, OnlyTheBrowsersLeftButtonOpensTheReport)
     EXPECT_THAT(tab.Popups().Reports(), testing::Each(Report{L"http://b.example/", true, 0}));
 }
 
-TEST_F(PageEvents, AScrollARightClickOrAResetClosesThePane)
+TEST_F(PageEventsSerial, AScrollARightClickOrAResetClosesThePane)
 {
     const std::pair<std::function<void()>, Flags> cases[] = {
         {[&] { Raise(L"vxQuilloScroll", nullptr, Variant()); }, {1, 0}},
@@ -170,7 +171,7 @@ TEST_F(PageEvents, AScrollARightClickOrAResetClosesThePane)
     }
 }
 
-TEST_F(PageEvents, ThePanesLinksReportOnTheResultThatItShows)
+TEST_F(PageEventsSerial, ThePanesLinksReportOnTheResultThatItShows)
 {
     Point(L"wgresult_1");
     Point(L"wgresult_7");
