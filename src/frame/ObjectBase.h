@@ -86,6 +86,7 @@ public:
     // operations behind them declares the three itself, and then these override them.
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Winconsistent-missing-override"
+    // NOLINTBEGIN(modernize-use-override)
     virtual IObjectOwner* GetOwner() { return m_owner.Get(); }
 
     virtual void SetOwner(IObjectOwner* owner)
@@ -103,6 +104,7 @@ public:
         SetOwner(owner);
         return kOk;
     }
+    // NOLINTEND(modernize-use-override)
 #pragma clang diagnostic pop
 
     HRESULT QueryInterface(const GUID& iid, void** object) override

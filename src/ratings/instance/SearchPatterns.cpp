@@ -7,6 +7,7 @@
 #include <boost/regex.hpp>
 
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 
 namespace hexpane {
@@ -92,8 +93,9 @@ bool UrlPatternMatcher::Matches(const std::wstring& expression)
     // With the last two, "$" and "." treat a line end as ECMAScript has it.
     using Regex = boost::wregex;
     const Regex regex(expression, Regex::ECMAScript | Regex::icase | Regex::no_mod_m | Regex::no_mod_s);
-    return boost::regex_match(MeteredIterator(m_url.data(), m_stepsLeft),
-                              MeteredIterator(m_url.data() + m_url.size(), m_stepsLeft), regex);
+    const MeteredIterator begin(std::to_address(m_url.begin()), m_stepsLeft);
+    const MeteredIterator end(std::to_address(m_url.end()), m_stepsLeft);
+    return boost::regex_match(begin, end, regex);
 }
 
 } // namespace hexpane

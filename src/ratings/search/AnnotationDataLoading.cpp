@@ -23,14 +23,6 @@ constexpr wchar_t kRulesKey[] = LR"(Quillo\Search\URLs)";
 
 constexpr uint32_t kSlowLoadMs = 50;
 
-// What could not be read for lack of memory must not pass for missing: the gap would be kept for good.
-bool IsPresent(HRESULT read)
-{
-    if (read == E_OUTOFMEMORY)
-        throw std::bad_alloc();
-    return SUCCEEDED(read);
-}
-
 std::wstring ValueOf(const vxSettingsKDX& store, const std::wstring& path, const wchar_t* name)
 {
     std::wstring text;

@@ -43,12 +43,12 @@ std::wstring Trimmed(std::wstring_view text)
 std::wstring ReadReportServerUrl(const vxSettingsKDX& store)
 {
     std::wstring url;
-    if (const std::wstring regionalKey = RegionalConfigKey(); !regionalKey.empty())
-        store.ReadValue(regionalKey.c_str(), kReportServerValue, url);
-    if (!url.empty())
+    const std::wstring regionalKey = RegionalConfigKey();
+    if (!regionalKey.empty() && IsPresent(store.ReadValue(regionalKey.c_str(), kReportServerValue, url)) &&
+        !url.empty())
         return url;
 
-    if (const HRESULT result = store.ReadValue(kConfigKey, kReportServerValue, url); FAILED(result))
+    if (const HRESULT result = store.ReadValue(kConfigKey, kReportServerValue, url); !IsPresent(result))
         Trace(Severity::Error, L"Cannot read {} of {}: {}", kReportServerValue, kConfigKey, Hex(result));
     return url;
 }

@@ -31,7 +31,7 @@ SearchUrlRule::SearchUrlRule(std::wstring front, std::wstring back, std::wstring
 
 void SearchUrlRule::AddEngine(std::wstring middlePart, std::wstring engineName)
 {
-    m_engineNames.try_emplace(std::move(middlePart), std::move(engineName));
+    m_engineNames.emplace(std::move(middlePart), std::move(engineName));
 }
 
 // Empty when the URL lacks the front or the back.

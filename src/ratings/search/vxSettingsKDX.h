@@ -4,6 +4,7 @@
 
 #include <hexpane/Settings.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -27,5 +28,13 @@ private:
     RefPtr<ISettingsManager> m_store;
     std::wstring m_root;
 };
+
+// For a reader that keeps what it reads. A lack of memory throws: if it passed for a missing value, the gap would stay.
+inline bool IsPresent(HRESULT read)
+{
+    if (read == E_OUTOFMEMORY)
+        throw std::bad_alloc();
+    return SUCCEEDED(read);
+}
 
 } // namespace hexpane
