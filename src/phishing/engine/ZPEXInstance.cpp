@@ -183,7 +183,9 @@ void CZPEXInstance::FinishFrame(FrameKey frame, FrameCheck check)
 void CZPEXInstance::MarkFrameDone(FrameCookie cookie, FrameCheck check)
 {
     const std::scoped_lock lock(m_lock);
-    if (m_frames.GetFrameState(cookie, FrameCheck::Url) == CheckState::None) {
+    if (cookie.frame == FrameCookie::kNoFrame) {
+        CheckPageCompletion();
+    } else if (m_frames.GetFrameState(cookie, FrameCheck::Url) == CheckState::None) {
         Trace(Severity::Warning, L"Frame {} of page {} is not being checked", cookie.frame, cookie.page);
     } else if (m_frames.GetFrameState(cookie, check) != CheckState::Done) {
         m_frames.SetFrameState(cookie, check, CheckState::Done);

@@ -168,7 +168,7 @@ HRESULT CZPEXPage::EndPage(IZPEXScanSink* sink, const wchar_t* url, RequestId id
     if (!url)
         return E_INVALIDARG;
 
-    return Guarded(E_FAIL, [&] {
+    return Guarded(kFailures, [&] {
         if (!m_pControl->WaitForConfigDataSet()) {
             Trace(Severity::Error, L"There is no configuration at the end of {}", url);
             return E_FAIL;
