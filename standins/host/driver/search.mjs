@@ -6,10 +6,10 @@ import { root } from './paths.mjs';
 const SEARCHES = [
   {
     name: 'search',
-    url: 'https://www.findling.example/search.html?q=boots',
+    url: 'https://www.rummagle.example/search.html?q=boots',
     panes: { safe: 0, certified: 1, shop: 2, caution: 3, 'risky-shop': 4, unsafe: 6, 'not-rated': 8 },
   },
-  { name: 'search-rtl', url: 'https://ar.findling.example/search.html?q=boots', panes: { 'unsafe-shop-rtl': 7 } },
+  { name: 'search-rtl', url: 'https://ar.rummagle.example/search.html?q=boots', panes: { 'unsafe-shop-rtl': 7 } },
 ];
 
 /** The annotated results of a page or a frame, in order: the host of each, and the file and label of its image. */

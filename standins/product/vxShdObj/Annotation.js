@@ -12,9 +12,10 @@
     'use strict';
     if (window.wg_onMessage) return;
 
-    const protocol = '$RESPROTOCOL$';
+    // Double quotes, since a Windows path can hold a single one.
+    const protocol = "$RESPROTOCOL$";
     // Some browsers serve the images from a folder of their own; the others read them out of the image library.
-    const imageFolder = protocol.endsWith('/images/Wayguard/') ? protocol : protocol + '$RESOURCES$';
+    const imageFolder = protocol.endsWith('/images/Wayguard/') ? protocol : protocol + "$RESOURCES$";
 
     const maxResults = 150; // the rating service answers no more
     const patienceMs = 750; // less than the time for which the module waits for a reply

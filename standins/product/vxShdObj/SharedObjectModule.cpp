@@ -13,8 +13,8 @@ namespace {
 
 // The sample search engine's pages that its rules in the settings data do not cover.
 constexpr std::wstring_view kSearchPagePatterns[] = {
-    LR"(findling;https?://[a-z]{2}\.findling\.example/search\.html\?.*)",
-    LR"(findling;https?://www\.findling\.example/topics/[^/]+;https://www.findling.example/search.html?q=topic)",
+    LR"(rummagle;https?://[a-z]{2}\.rummagle\.example/search\.html\?.*)",
+    LR"(rummagle;https?://www\.rummagle\.example/topics/[^/]+;https://www.rummagle.example/search.html?q=topic)",
 };
 
 class SharedList final : public CObject<ISharedList> {

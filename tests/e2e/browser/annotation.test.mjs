@@ -6,17 +6,17 @@ import { CONTENT_AREA } from '../../../standins/host/driver/screen.mjs';
 import { annotatedResults } from '../../../standins/host/driver/search.mjs';
 import { Session } from '../../../standins/host/driver/session.mjs';
 
-const findling = (page, host = 'www') => `https://${host}.findling.example/${page}.html?q=boots`;
-const PLAIN_PAGE = 'https://www.fernhill-allotments.example/join.html';
+const rummagle = (page, host = 'www') => `https://${host}.rummagle.example/${page}.html?q=boots`;
+const PLAIN_PAGE = 'https://www.dunnowick-allotments.example/join.html';
 const LATE_RATINGS = windowsPath(fileURLToPath(new URL('late-ratings.json', import.meta.url)));
 const services = { lookup: false };
 
 const IMAGES = {
   'www.trail-notes.example': 'wg_safeannotation.png',
-  'www.summit-outfitters.example': 'wg_tolvarcertified.png',
-  'www.boot-barn.example': 'wg_safeannotation.png',
+  'www.screevale-outfitters.example': 'wg_tolvarcertified.png',
+  'www.cobblewisp.example': 'wg_safeannotation.png',
   'coupon-storm.example': 'wg_webnuisanceannotation.png',
-  'www.bargain-boots.example': 'wg_unsafeshopannotation.png',
+  'www.pennyclomp.example': 'wg_unsafeshopannotation.png',
   'slow-parcels.example': 'wg_unsafeshopannotation.png',
   'free-map-downloads.example': 'wg_unsafeannotation.png',
   'replica-gear.example': 'wg_unsafeannotation.png',
@@ -63,20 +63,21 @@ for (const kind of [1, 2, 3]) {
     after(() => session?.close());
 
     it('marks each result with its rating, and its pane tells why', async () => {
-      await session.visit(findling('search'));
+      await session.visit(rummagle('search'));
       await assertImages(session.page);
 
       const threats = (computer, identity, annoy) => `Computer threats ${computer} Identity threats ${identity} Annoyances ${annoy}`;
       const panes = {
         0: `Safe trail-notes.example ${threats(0, 0, 0)}`,
-        1: `summit-outfitters.example ${threats(0, 0, 0)} Shopping risks 0 Shopping Verified business Secure payment ` +
+        1: `screevale-outfitters.example ${threats(0, 0, 0)} Shopping risks 0 Shopping Verified business Secure payment ` +
           'Purchase protection This shop is certified, and is checked regularly.',
-        2: `Safe boot-barn.example ${threats(0, 0, 0)} Shopping risks 0 Shopping Verified business Secure payment ` +
-          'Official shop of: Cairn & Crag & Fellwalker Authorised reseller of: Moorland Supply Merchants: Boot Barn Ltd',
+        2: `Safe cobblewisp.example ${threats(0, 0, 0)} Shopping risks 0 Shopping Verified business Secure payment ` +
+          'Official shop of: Gritwhin & Sleet & Tarnstrider Authorised reseller of: Peatwhistle ' +
+          'Reported by: Ambleknott Bootmakers',
         3: `Use caution coupon-storm.example ${threats(0, 0, 5)}`,
         6: `Unsafe free-map-downloads.example ${threats(12, 3, 1)}`,
         7: `Unsafe replica-gear.example ${threats(2, 6, 0)} Shopping risks 2 Shopping Customers have complained ` +
-          'Orders may never arrive Merchants: Replica Gear Outlet',
+          'Orders may never arrive Reported by: Tarnstrider',
         8: 'Not rated new-walkers-blog.example This site has not been tested yet. Take care before you enter personal ' +
           'details or download files.',
       };
@@ -88,19 +89,19 @@ for (const kind of [1, 2, 3]) {
     });
 
     it('opens the pane to the left on a page that reads from the right', async () => {
-      await session.visit(findling('search', 'ar'));
+      await session.visit(rummagle('search', 'ar'));
       await assertImages(session.page);
       await openPane(3);
       await assertPaneTouches(session, image(3), 'Right');
     });
 
     it('marks results that appear late', async () => {
-      await session.visit(findling('instant'));
+      await session.visit(rummagle('instant'));
       await assertImages(session.page, THREE_HOSTS);
     });
 
     it(kind === 3 ? 'leaves sub-frames alone' : 'marks the results of a sub-frame', async () => {
-      await session.visit(findling('framed'));
+      await session.visit(rummagle('framed'));
       const [frame] = session.page.mainFrame().childFrames();
       await assertImages(frame, kind === 3 ? [] : THREE_HOSTS);
       if (kind === 3) return;
@@ -111,7 +112,7 @@ for (const kind of [1, 2, 3]) {
     });
 
     it('asks for the full report on a left click, and closes the pane on a right click or a scroll', async () => {
-      await session.visit(findling('search'));
+      await session.visit(rummagle('search'));
       const report = { url: 'http://coupon-storm.example/boots', fullReport: true, paneState: 0 };
       await session.click(image(3));
       await session.click(inPane('#FullReport'));
@@ -128,7 +129,7 @@ for (const kind of [1, 2, 3]) {
     });
 
     it('gets the help for F1 and for the link from the help service', async () => {
-      await session.visit(findling('search'));
+      await session.visit(rummagle('search'));
       await openPane(0);
       await session.press('F1');
       assert.equal(session.popup, null);
@@ -153,19 +154,19 @@ for (const kind of [1, 2, 3]) {
 
     it('marks nothing while the markup setting is off', () =>
       withSession({ settings: [['Dynamic\\VLX\\Settings\\Wayguard\\Markup', 'Enabled', 0]] }, async (session) => {
-        await session.visit(findling('search'));
+        await session.visit(rummagle('search'));
         assert.equal(await session.page.locator('img, #vxQuilloScripts').count(), 0);
       }));
 
     it('keeps nothing of a page that is left while its ratings are under way', () =>
       withSession({ services: { ...services, ratings: ['--log', LATE_RATINGS] } }, async (session) => {
         // A first search loads the search settings, which stay.
-        await session.visit(findling('search'));
+        await session.visit(rummagle('search'));
         await session.visit(PLAIN_PAGE);
         const earlier = await session.state();
 
         const html = '<h3><a href="http://late.test/">One</a></h3><h3><a href="http://other.test/">Two</a></h3>';
-        await session.visit(findling('search'), { html, settle: false });
+        await session.visit(rummagle('search'), { html, settle: false });
         await session.services.ratings.waitForLine(/^2 .*late\.test/);
         assert.equal(await session.page.locator('img').count(), 0);
         // The next page's own request lets the ratings go.

@@ -9,7 +9,7 @@ import { engineStatuses } from '../../../standins/host/driver/statuses.mjs';
 
 const BANK = 'https://www.northmoorbank.test/login.html';
 const IMITATION = 'http://northmoorbank.secure-signin.example/account/verify.html';
-const HARMLESS = 'https://www.fernhill-allotments.example/join.html';
+const HARMLESS = 'https://www.dunnowick-allotments.example/join.html';
 const imitationHtml = fs.readFileSync(path.join(samples, 'sites', IMITATION.replace('http://', '')), 'utf8');
 
 const TRUSTED = { level: 50, id: 0 };

@@ -13,7 +13,7 @@ const PAGES = [
   ['a page without forms', 'https://www.northmoorbank.test/news', { safety: 200, business: 100 }, '<p>News'],
   ['a form in a frame', 'http://secure-signin.example/', { safety: 600, business: 50, forms: [600, '2,4'] },
     `<iframe srcdoc='${CARD_FORM}'></iframe>`],
-  ['a form on a site that needs no protection', 'https://www.fernhill-allotments.example/join.html', { safety: 100, business: 50 }],
+  ['a form on a site that needs no protection', 'https://www.dunnowick-allotments.example/join.html', { safety: 100, business: 50 }],
   ['a site that nobody has rated', 'http://unheard-of.test/', { safety: 50, business: 50 }, CARD_FORM],
 ];
 
