@@ -19,11 +19,14 @@ Function* LoaderFunction(const char* name)
     return FindExport<Function*>(GetModuleHandleW(L"ntdll.dll"), name);
 }
 
-void Overwrite(void** slot, void* value)
+// The linker does not align the import tables.
+using Thunk [[gnu::aligned(1)]] = uintptr_t;
+
+void Overwrite(Thunk* slot, void* function)
 {
     DWORD protection = 0;
     VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &protection);
-    *slot = value;
+    *slot = reinterpret_cast<uintptr_t>(function);
     VirtualProtect(slot, sizeof *slot, protection, &protection);
 }
 
@@ -62,11 +65,11 @@ void ImportPatches::Apply(BYTE* image) const
     const auto* library = static_cast<IMAGE_IMPORT_DESCRIPTOR*>(
         ImageDirectoryEntryToData(image, TRUE, IMAGE_DIRECTORY_ENTRY_IMPORT, &size));
     for (; library->Name; ++library) {
-        const auto* entry = reinterpret_cast<IMAGE_THUNK_DATA*>(image + library->OriginalFirstThunk);
-        for (auto** slot = reinterpret_cast<void**>(image + library->FirstThunk); *slot; ++slot, ++entry) {
-            if (IMAGE_SNAP_BY_ORDINAL(entry->u1.Ordinal))
+        const Thunk* entry = reinterpret_cast<Thunk*>(image + library->OriginalFirstThunk);
+        for (Thunk* slot = reinterpret_cast<Thunk*>(image + library->FirstThunk); *slot; ++slot, ++entry) {
+            if (IMAGE_SNAP_BY_ORDINAL(*entry))
                 continue;
-            const auto* name = reinterpret_cast<const char*>(image + entry->u1.AddressOfData + sizeof(WORD));
+            const auto* name = reinterpret_cast<const char*>(image + *entry + sizeof(WORD));
             if (const auto patch = std::ranges::find(m_patches, name, &Patch::name); patch != m_patches.end())
                 Overwrite(slot, patch->replacement);
         }
