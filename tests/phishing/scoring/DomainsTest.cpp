@@ -47,6 +47,14 @@ TEST_F(Domains, HostsAreLookedUpInTheSelectedList)
     EXPECT_EQ(Ask("Links", "HostInSafeList", R"("list": 4)"), Miss());
 }
 
+// Hashing every parent of this text would take many minutes.
+TEST_F(Domains, ATextOfAMillionLabelsIsLookedUpByItsLastOnes)
+{
+    m_page.m_Links = {Repeated<std::wstring>(L"abc.", 1'000'000) + L"popular.test"};
+    EXPECT_EQ(Ask("Links", "HostInList", R"("list": 6)").detailText, L"popular.test");
+    EXPECT_FALSE(Ask("Links", "HostInList", R"("list": 5)").matched);
+}
+
 TEST_F(Domains, TrustedPartiesAreKnownByWordsAndLetters)
 {
     SetBody(L"enter your bank id at the shop");
