@@ -164,6 +164,9 @@ TEST_F(Images, OfTextSizeStandInForLabels)
     AddImages(1, 433, 36);
     EXPECT_EQ(ask(R"("1")"), Miss(L"", L"4"));
     AddImages(1, 24, 11);
+    m_page.m_TextData.m_LabelText.assign(8, L'x');
+    EXPECT_EQ(ask(""), Miss(L"", L"4"));
+    m_page.m_TextData.m_LabelText.pop_back();
     EXPECT_EQ(ask(""), Hit(L"", L"0"));
 
     m_page.m_TextData.m_bUnlabelledField = true;
@@ -322,6 +325,7 @@ TEST_F(Statistics, TheScoreSoFarLiesBetweenTwoBounds)
         EXPECT_EQ(AskPage("ScoreInRange", R"("texts": [".5", "1"])").matched, expected) << weight;
     }
     EXPECT_EQ(AskPage("ScoreInRange", R"("texts": ["-1", "0.49"])"), Hit());
+    EXPECT_EQ(AskPage("ScoreInRange", R"("texts": ["1e-999", "1e999"])"), Hit());
     EXPECT_EQ(AskPage("ScoreInRange", R"("texts": ["0", "0.4"])"), Miss());
     EXPECT_EQ(AskPage("ScoreInRange", R"("texts": ["0", "1", "1"])"), Miss());
 }

@@ -37,7 +37,7 @@ TEST(Tokenizer, GivesEveryTokenInOrder)
 TEST(Tokenizer, DescribesEachPart)
 {
     const auto times = Repeated<std::wstring>;
-    const std::vector<std::wstring> knownWords{L"pay", L"pal", L"ayp"};
+    const std::vector<std::wstring> knownWords{L"pay", L"", L"pal", L"ayp"};
     const std::tuple<std::wstring, std::vector<std::wstring>, std::wstring> cases[] = {
         {L"me@a.test:8080/", {L"BW", L"BE"}, L"BW*1 BE*8080"},
         {L"a.test/a/b/login", {L"AF", L"BH", L"BK*"}, L"BH* BK*a BK*b BK*login"},

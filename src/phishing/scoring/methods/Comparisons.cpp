@@ -75,10 +75,8 @@ void LessThan(const Input& input, Finding& finding)
 
 void IsTrue(const Input& input, Finding& finding)
 {
-    if (input.field.kind != Kind::Boolean)
-        return;
-    finding.SetFound(input.field.boolean ? L"true" : L"false");
-    finding.MatchIf(input.field.boolean);
+    if (input.field.kind == Kind::Boolean)
+        finding.Answer(input.field.boolean);
 }
 
 void Equals(const Input& input, Finding& finding)

@@ -130,10 +130,18 @@ size_t CountTextGaps(std::wstring_view text)
 
 void TextSizedImages(const Input& input, Finding& finding)
 {
+    // With next to no label text, this many images are enough by themselves.
+    constexpr size_t kFewestImagesAlone = 6;
+    constexpr size_t kLongestLabelsAlone = 7;
+    // Otherwise their sizes and the operand's indicators must agree.
+    constexpr size_t kFewestImages = 8;
+    constexpr size_t kLongestLabels = 100;
+    constexpr float kLeastShareOfLines = 0.5F;
+
     const TextData& text = input.page.m_TextData;
     const size_t images = input.page.m_ImagePaths.size();
     const size_t labelLength = text.m_LabelText.size();
-    if (images > 5 && labelLength < 8 && !text.m_bUnlabelledField) {
+    if (images >= kFewestImagesAlone && labelLength <= kLongestLabelsAlone && !text.m_bUnlabelledField) {
         finding.Match(L"0");
         return;
     }
@@ -144,8 +152,8 @@ void TextSizedImages(const Input& input, Finding& finding)
 
     const size_t lines = CountImages(input.page, FitsTextLine);
     finding.SetDetail(fmt::to_wstring(lines));
-    finding.MatchIf(images >= 8 && references.Agree() && labelLength <= 100 &&
-                    static_cast<float>(lines) / static_cast<float>(images) >= 0.5F);
+    finding.MatchIf(images >= kFewestImages && references.Agree() && labelLength <= kLongestLabels &&
+                    static_cast<float>(lines) / static_cast<float>(images) >= kLeastShareOfLines);
 }
 
 // Works in test mode only.

@@ -42,6 +42,13 @@ public:
     void MatchIf(bool matched) { m_record.matched = matched; }
     bool IsMatched() const { return m_record.matched; }
 
+    // For a method whose found text is its outcome.
+    void Answer(bool matched)
+    {
+        MatchIf(matched);
+        SetFound(matched ? L"true" : L"false");
+    }
+
     void SetFound(std::wstring_view text)
     {
         if (m_keepsTexts)

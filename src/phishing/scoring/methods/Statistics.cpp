@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 namespace hexpane::ComplexMethods {
 namespace {
@@ -28,8 +29,12 @@ float ToFloat(std::wstring_view text)
         digits.remove_prefix(1);
 
     double value = 0;
-    if (digits.find_first_of(".0123456789") == 0)
-        std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.find_first_of(".0123456789") == 0) {
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        const bool isTiny = digits.find('-') < static_cast<size_t>(end - digits.data()); // by its exponent
+        if (error == std::errc::result_out_of_range && !isTiny)
+            value = std::numeric_limits<double>::infinity();
+    }
     return static_cast<float>(negative ? -value : value);
 }
 
@@ -74,12 +79,6 @@ bool MatchSignature(std::span<const std::wstring> signaturesAndLabels, const aut
             finding.Match(i + 1 < signaturesAndLabels.size() ? signaturesAndLabels[i + 1] : std::wstring_view());
     }
     return finding.IsMatched();
-}
-
-void Answer(bool matched, Finding& finding)
-{
-    finding.SetFound(matched ? L"true" : L"false");
-    finding.MatchIf(matched);
 }
 
 } // namespace
@@ -172,12 +171,12 @@ void PageSignatureMatch(const Input& input, Finding& finding)
 
 void IndicatorMatched(const Input& input, Finding& finding)
 {
-    Answer(input.IsMatched(input.operand.integer), finding);
+    finding.Answer(input.IsMatched(input.operand.integer));
 }
 
 void IndicatorNotMatched(const Input& input, Finding& finding)
 {
-    Answer(!input.IsMatched(input.operand.integer), finding);
+    finding.Answer(!input.IsMatched(input.operand.integer));
 }
 
 // The operand's list is the lower and the upper bound.
