@@ -1,12 +1,14 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { launchBrowser } from './browser.mjs';
-import { root, samples, windowsPath } from './paths.mjs';
+import { binaries, root, samples, windowsPath } from './paths.mjs';
 import { PopupRenderer } from './popup.mjs';
 import { HostProgram, Service, withPatience } from './programs.mjs';
 import { CONTENT_AREA } from './screen.mjs';
 import { Tab } from './tab.mjs';
 import { RESOURCE_PROTOCOL, Web } from './web.mjs';
+
+const IMAGE_NAME = 'rzpw.dat';
 
 const KEY_CODES = {
   Escape: 27, PageUp: 33, PageDown: 34, End: 35, Home: 36, ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40, F1: 112,
@@ -192,10 +194,21 @@ export class Session {
       HEXPANE_VLXDataDir: windowsPath(this.#folder),
       HEXPANE_APPDATA: windowsPath(this.#folder),
     };
-    // Without one in the data folder, the engine reads the samples' image, which lies beside the binaries.
-    if (config) fs.copyFileSync(config, path.join(this.#folder, 'rzpw.dat'));
+    if (config) this.#installWith(config);
     fs.mkdirSync(path.join(this.#folder, 'VLX'));
     fs.copyFileSync(path.join(samples, 'WGKDX.dat'), path.join(this.#folder, 'VLX/WGKDX.dat'));
+  }
+
+  // The engine falls back on the install folder's image, which is the samples'. So that a damaged image is not silently
+  // replaced by that, it gets an install folder of its own.
+  #installWith(config) {
+    const install = path.join(this.#folder, 'install');
+    fs.mkdirSync(install);
+    for (const name of fs.readdirSync(binaries)) {
+      if (name !== IMAGE_NAME) fs.symlinkSync(path.join(binaries, name), path.join(install, name));
+    }
+    fs.copyFileSync(config, path.join(this.#folder, IMAGE_NAME));
+    this.#env.HEXPANE_INSTALLDIR = windowsPath(install);
   }
 
   async #openPage(pinned) {

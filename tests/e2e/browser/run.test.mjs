@@ -52,6 +52,9 @@ test('--config takes the place of the sample configuration', () => {
 
   const sites = ['http://a.test/', 'http://prize-claims.test/'].flatMap((url) => ['--site', url, 'plain page.html']);
   assert.deepEqual(runJson('--config', 'other.dat', ...sites).map(finalLevel), [700, 50]);
+
+  fs.truncateSync(image, 10);
+  assert.deepEqual(runJson('--config', 'other.dat', ...sites).map(finalLevel), [50, 50]);
 });
 
 test('a mistake gives one line and a failure', () => {
