@@ -41,6 +41,10 @@ TEST(Trace, NeverShowsThePasswordOfAUrl)
         {L"http://me:secret@a.test/x", L"http://me@a.test/x"},
         {L"ftp://me:se:c@ret@a.test:21", L"ftp://me@a.test:21"},
         {L"http://p.test/?u=https://:secret@a.test", L"http://p.test/?u=https://@a.test"},
+        {L"HTTP:me:secret@a.test and ftp:/me:secret@b.test", L"HTTP:me@a.test and ftp:/me@b.test"},
+        {L"label: https:\\\\me:secret@a.test", L"label: https:\\\\me@a.test"},
+        {L"http:/\\//me:secret@a.test", L"http:/\\//me@a.test"},
+        {L"mailto:me@a.test", L"mailto:me@a.test"},
         {L"http://me@a.test:80/a:b@c", L"http://me@a.test:80/a:b@c"},
         {L"http://a.test:80?a@b", L"http://a.test:80?a@b"},
     };
