@@ -19,11 +19,6 @@ std::wstring detail::DescribeGuid(const _GUID&)
     return {};
 }
 
-uint32_t detail::SaveLastError()
-{
-    return 0;
-}
-
 void detail::RestoreLastError(uint32_t) {}
 
 void detail::DeliverTrace(Severity, const std::source_location&, const std::wstring&) {}

@@ -3,6 +3,7 @@
 #include "base/diagnostics/Redaction.h"
 #include "base/diagnostics/TraceOutput.h"
 #include "base/platform/CodePage.h"
+#include "base/platform/File.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -34,7 +35,7 @@ void WriteTrace(Severity severity, const std::source_location& where, std::wstri
 {
     constexpr std::wstring_view kPlaceholder = L"{}";
 
-    const uint32_t lastError = SaveLastError();
+    const uint32_t lastError = LastSystemError();
     try {
         std::wstring text;
         for (const TraceArgument& argument : arguments) {

@@ -7,7 +7,6 @@ namespace hexpane::detail {
 
 std::wstring DescribeGuid(const _GUID& guid);
 
-uint32_t SaveLastError();
 void RestoreLastError(uint32_t error);
 
 void DeliverTrace(Severity severity, const std::source_location& where, const std::wstring& text);

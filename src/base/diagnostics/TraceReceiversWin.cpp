@@ -96,11 +96,6 @@ std::wstring DescribeGuid(const GUID& guid)
     return GuidToString(guid);
 }
 
-uint32_t SaveLastError()
-{
-    return GetLastError();
-}
-
 void RestoreLastError(uint32_t error)
 {
     SetLastError(error);

@@ -1,6 +1,8 @@
 #include "base/platform/Path.h"
 
-#include "base/platform/Handles.h"
+#include "base/platform/File.h"
+
+#include <windows.h>
 
 namespace hexpane {
 
@@ -11,15 +13,13 @@ bool PathExists(const std::wstring& path)
 
 std::optional<std::string> ReadWholeFile(const std::wstring& path)
 {
-    const UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
-    LARGE_INTEGER size{};
-    if (!file || !GetFileSizeEx(file.Get(), &size) || size.QuadPart >= MAXDWORD)
+    File file = File::OpenForReading(path, File::Sharing::Read);
+    const std::optional<uint64_t> size = file ? file.Size() : std::nullopt;
+    if (!size || *size >= MAXDWORD)
         return std::nullopt;
 
-    std::string bytes(size.LowPart, '\0');
-    DWORD read = 0;
-    if (!ReadFile(file.Get(), bytes.data(), size.LowPart, &read, nullptr) || read != size.LowPart)
+    std::string bytes(*size, '\0');
+    if (file.Read({reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()}) != size)
         return std::nullopt;
     return bytes;
 }
