@@ -1,5 +1,6 @@
 #include "phishing/engine/ZPEXControl.h"
 
+#include "base/diagnostics/ExecutionTimeTrace.h"
 #include "base/diagnostics/Guard.h"
 #include "base/diagnostics/Trace.h"
 #include "base/platform/Bstr.h"
@@ -207,6 +208,7 @@ bool CZPEXControl::WaitForConfigDataSet() const
 
 bool CZPEXControl::WaitForConfigLoaded()
 {
+    const CExecutionTimeTrace timer(L"CZPEXControl::WaitForConfigLoaded");
     if (m_stopped)
         return false;
     if (!m_dataSet &&

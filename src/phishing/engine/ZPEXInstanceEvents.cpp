@@ -89,7 +89,7 @@ HRESULT CZPEXInstance::OnEndPage(IObjectBase* event)
     const RefPtr<IZPEXPage> page = PageObject();
     const std::scoped_lock lock(m_lock);
     const auto end = EventAs<IEndPageEvent>(event);
-    if (const Bstr url = end ? UrlOf(*end) : Bstr(); !url.IsNull() && page)
+    if (Bstr url; end && SUCCEEDED(end->GetURL(url.Put())) && page)
         page->EndPage(this, url.Get(), WholePageRequest(m_frames.Page()), m_frames.Page(), RunMode::Now);
     return S_OK;
 }

@@ -84,7 +84,7 @@ HRESULT ZELT_WinHttpClient::Open(const wchar_t* agent, const wchar_t* host, uint
         if (!m_connection)
             return Failed(L"WinHttpConnect");
 
-        if (const HRESULT result = LoadProxySettings(m_proxy); FAILED(result))
+        if (const HRESULT result = Guarded(E_OUTOFMEMORY, [&] { return LoadProxySettings(m_proxy); }); FAILED(result))
             Trace(Severity::Information, L"Going without a proxy: {}", Hex(result));
         return S_OK;
     });

@@ -185,8 +185,14 @@ TEST_F(PageTest, TestModeSkipsSafeListsAndServerAndSummarisesThePage)
 
     const std::string dump = ToNarrow(TempPath(L"dump"), CodePage::Ansi);
     sink->onResult = [&](IZPEXScanResult& result) { EXPECT_TRUE(result.SaveResults(dump.c_str())); };
-    SendFrame(*page, L"http://proxy.test/go?u=http://safe.test/", CollectedPage(kSuspiciousTitle, L"Dear customer"),
-              RunMode::Now);
+    const std::wstring collected =
+        CollectedString()
+            .Text(L"TITL", kSuspiciousTitle)
+            .Text(L"BODY", L"Dear customer")
+            .Text(L"BHTM", L"<body><form>Secret word <input type=password></form></body>")
+            .Objects(L"FRMS", {CollectedString::Form(L"/in", {CollectedString::Input(L"password")})})
+            .Build();
+    SendFrame(*page, L"http://proxy.test/go?u=http://safe.test/", collected, RunMode::Now);
     const Answer answer = sink->Take();
     EXPECT_EQ(answer.verdict, Verdict::SuspectedPhishing);
     EXPECT_FALSE(answer.serverQuery);
@@ -199,6 +205,8 @@ TEST_F(PageTest, TestModeSkipsSafeListsAndServerAndSummarisesThePage)
     };
     CheckURL(kPlainUrl);
     EXPECT_EQ(summary.m_pageText, L"Dear customer ");
+    EXPECT_THAT(summary.m_labelText, testing::HasSubstr(L"secret word"));
+    EXPECT_THAT(summary.m_formTexts, testing::AllOf(testing::HasSubstr(L"secret word"), testing::EndsWith(L" ")));
     EXPECT_EQ(summary.m_title, L"verify your account");
     EXPECT_EQ(summary.m_pageUrl, L"http://proxy.test/go?u=http://safe.test/");
     EXPECT_EQ(summary.m_secondUrl, L"http://safe.test/");
@@ -256,6 +264,7 @@ TEST_F(PageTest, TimingLabelsNameTheURLButNotItsPassword)
     CheckFrame(L"http://me:secret@plain.test/");
     control->Shutdown();
     EXPECT_TRUE(traces.Contains(Severity::Information, L"ClassifyURL - UI blocking - http://me@plain.test/"));
+    EXPECT_TRUE(traces.Contains(Severity::Information, L"Time to execute CZPEXControl::WaitForConfigLoaded"));
     EXPECT_THAT(traces.Lines(), testing::Each(testing::Not(testing::HasSubstr(L"secret"))));
 }
 
