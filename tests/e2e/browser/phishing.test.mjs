@@ -61,11 +61,32 @@ const WITHOUT_SERVER = [
   ['a harmless page after them', HARMLESS, NOT_PHISHING],
 ];
 
+// The same, with level/flag/id of each status: the page begins, each frame's URL is checked, then each frame's content.
+const SEQUENCES = [
+  ['a block-listed page', 'http://prize-claims.test/index.html', '50/0/2 700/0/9'],
+  ["the brand's own page", BANK, '50/0/2 50/0/1 50/1/0'],
+  ['an imitation without a rating', 'http://unrated.test/verify.html', '50/0/2 50/0/1 600/1/3', imitationHtml],
+  // Its rating counts phishing threats, so a look-up goes ahead of the analysis, and comes back without an answer.
+  ['the imitation', IMITATION, '50/0/2 50/0/1 50/1/1 600/1/3', imitationHtml],
+  ['a page with a trusted frame', 'http://wrapper.test/3', '50/0/2 50/0/1 50/0/1 50/0/0 50/1/1',
+    `<iframe src="${BANK}"></iframe>`],
+  ['a page with a suspected frame', 'http://wrapper.test/4', '50/0/2 50/0/1 50/0/1 600/0/3',
+    `<iframe src="${IMITATION}"></iframe>`],
+  ['a page with a local frame', 'http://wrapper.test/5', '50/0/2 50/0/1 50/1/1', '<iframe srcdoc="x"></iframe>'],
+];
+
 for (const kind of [1, 2, 3]) {
   test(`kind ${kind}, with the lookup server down`, (t) =>
     withSession({ kind, services: { lookup: false } }, async (session) => {
       for (const [title, url, expected, html] of WITHOUT_SERVER) {
         await t.test(title, async () => assert.deepEqual(await verdictOf(session, url, html), expected));
+      }
+
+      for (const [title, url, expected, html] of SEQUENCES) {
+        await t.test(`every status of ${title}`, async () => {
+          const statuses = engineStatuses((await session.visit(url, { html })).statuses);
+          assert.equal(statuses.map(({ level, flag, id }) => `${level}/${flag}/${id}`).join(' '), expected);
+        });
       }
 
       await t.test('a page is complete once all its frames are answered, however large', async () => {

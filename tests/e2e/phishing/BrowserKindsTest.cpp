@@ -21,31 +21,36 @@ protected:
     BrowserKindsTest() : ModuleFixture(GetParam()) {}
 };
 
-TEST_P(BrowserKindsTest, EachSortOfPageGetsItsStatus)
+TEST_P(BrowserKindsTest, EachSortOfPageGetsItsStatuses)
 {
+    const standin::StatusRecord begun = Status(50, 2);
+    const standin::StatusRecord notListed = Status(50, 1);
+    const standin::StatusRecord blocked = Status(700, 9);
     const struct {
         std::wstring url;
         const wchar_t* title;
-        standin::StatusRecord status;
+        std::vector<standin::StatusRecord> statuses;
     } cases[] = {
-        {L"http://blocked.test/", kHarmlessTitle, Status(700, 9)},
-        {L"http://blocked.test/?" + std::wstring(10'000, L'q'), kHarmlessTitle, Status(700, 9)},
-        {L"http://bank.test%2F@blocked.test/", kHarmlessTitle, Status(700, 9)},
-        {L"https://www.bank.test/", kSuspiciousTitle, Status(50, 0, true)},
-        {L"http://plain.test/", kHarmlessTitle, Status(50, 1, true)},
-        {L"http://imitation.test/", kSuspiciousTitle, Status(600, 3, true)},
+        {L"http://blocked.test/", kHarmlessTitle, {begun, blocked}},
+        {L"http://blocked.test/?" + std::wstring(10'000, L'q'), kHarmlessTitle, {begun, blocked}},
+        {L"https://www.bank.test/", kSuspiciousTitle, {begun, notListed, Status(50, 0, true)}},
+        {L"http://bank.test%2F@blocked.test/", kHarmlessTitle, {begun, blocked}},
+        {L"http://cleared.safe.test/", kSuspiciousTitle, {begun, Status(50, 0), Status(50, 0, true)}},
+        {L"http://plain.test/", kHarmlessTitle, {begun, notListed, Status(50, 1, true)}},
+        {L"http://[::1]/", kSuspiciousTitle, {begun, Status(50, 1, true)}},
+        {L"file:///c:/a.html", kSuspiciousTitle, {begun}},
+        {L"http://imitation.test/", kSuspiciousTitle, {begun, notListed, Status(600, 3, true)}},
     };
     const standin::Tab& tab = Start();
-    for (const auto& [url, title, status] : cases) {
+    for (const auto& [url, title, statuses] : cases) {
         SCOPED_TRACE(testing::Message() << url.substr(0, 40));
         tab.Statuses().ClearHistory();
         const Frame top = PageWithTitle(url, title);
         tab.Navigate(top);
         LoadFrame(tab, top, title);
-        if (status.flag)
+        if (statuses.back().flag)
             Settled(tab);
-        EXPECT_EQ(EngineStatuses(tab).front(), Status(50, 2));
-        EXPECT_EQ(EngineStatuses(tab).back(), status);
+        EXPECT_EQ(EngineStatuses(tab), statuses);
     }
 }
 
