@@ -4,6 +4,7 @@
 #include "base/diagnostics/Guard.h"
 #include "base/diagnostics/Trace.h"
 #include "base/platform/Bstr.h"
+#include "base/text/Url.h"
 #include "frame/OutParameter.h"
 #include "frame/VariantArrays.h"
 #include "ratings/provider/LookupUrl.h"
@@ -13,6 +14,19 @@
 
 namespace hexpane {
 namespace {
+
+// A cut before the path would leave another host than the one that the browser goes to:
+// "http://good.test:000...@evil.test/" would borrow the rating of good.test. Such a URL loses its padding first.
+std::wstring CutToRatedLength(std::wstring_view url)
+{
+    constexpr size_t kLimit = CLookup::kMaxRatedUrlLength;
+    auto parts = url.size() > kLimit ? SplitUrl(url) : std::nullopt;
+    if (!parts || url.size() - parts->path.size() - parts->extraInfo.size() <= kLimit)
+        return std::wstring(url.substr(0, kLimit));
+
+    parts->user = parts->password = {};
+    return JoinUrl(*parts).substr(0, kLimit);
+}
 
 HRESULT CopyList(const SortedTexts& texts, IStringList** list)
 {
@@ -67,7 +81,7 @@ HRESULT CLookup::AddURL(const wchar_t* url)
         return E_INVALIDARG;
 
     return Guarded(OnException{E_OUTOFMEMORY, E_UNEXPECTED}, [&] {
-        std::wstring cutUrl(url, wcsnlen(url, kMaxRatedUrlLength));
+        std::wstring cutUrl = CutToRatedLength(url);
         RefPtr<CRatingResult> record;
         if (const auto cache = SharedRatingCache(); cache && cache->Lookup(cutUrl.c_str(), record.Put()) == S_OK) {
             Trace(Severity::Information, L"The rating of {} is cached", cutUrl);

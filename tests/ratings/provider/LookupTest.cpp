@@ -85,6 +85,18 @@ TEST_F(LookupTest, TheRequestHoldsItsTextAndTheUrlsThatAreNotCached)
     EXPECT_EQ(Ask(Texts(150, L"x"))->AddURL(L"x"), 0x476);
 }
 
+TEST_F(LookupTest, CuttingALongUrlNeverChangesItsHost)
+{
+    Ask({L"http://good.t/"})->ParseReply(Reply({{.site = L"good.t"}}).Get());
+    const std::pair<std::wstring, const wchar_t*> cases[] = {
+        {L"http://good.t:" + std::wstring(3000, L'0') + L"@evil.t/x?y", L"http://evil.t/x?y"},
+        {L"http://" + std::wstring(2070, L'u') + L"@good.t.evil.t:81", L"http://good.t.evil.t:81/"},
+        {L"http:" + std::wstring(2073, L'/') + L"good.t.evil.t/", L"http://good.t.evil.t/"},
+    };
+    for (const auto& [url, sent] : cases)
+        EXPECT_THAT(RequestOf(*Ask({url})), ElementsAre(sent));
+}
+
 // By number, so that the stand-in service cannot share a mistake with the parser.
 TEST_F(LookupTest, EveryElementOfARatingReachesItsGetter)
 {
