@@ -43,9 +43,10 @@ private:
     RefPtr<CPublisherImpl> m_list;
 };
 
-// The base of a plug-in's object for one browser instance, which may implement further interfaces.
-template <class... Others>
-class CSubscriberBase : public CObject<ISubscriber, Others...>, public IPluginInstance {
+// The base of a plug-in's object for one browser instance, which may extend ISubscriber and implement further
+// interfaces.
+template <std::derived_from<ISubscriber> Primary = ISubscriber, class... Others>
+class CSubscriberBase : public CObject<Primary, Others...>, public IPluginInstance {
 public:
     HRESULT Reserved3() override { return S_OK; }
     void Destroy() override { delete this; }

@@ -17,6 +17,7 @@ public:
     std::map<std::wstring, std::wstring> scripts;
     std::vector<std::wstring> patterns;
     int scriptReads = 0;
+    int listReads = 0;
 
     HRESULT GetScript(const wchar_t* name, BSTR* text) override
     {
@@ -26,6 +27,7 @@ public:
 
     HRESULT GetList(SharedListId id, ISharedList** list) override
     {
+        ++listReads;
         return id == SharedListId{14} ? CopyOut(RefPtr(this), list) : E_INVALIDARG;
     }
 

@@ -28,7 +28,7 @@ enum class EngineStatusCode : uint32_t {
 
 // The engine's object for one tab. It turns browser events into requests, and their answers into site statuses.
 // Within a page the level never falls, and an answer to a page that the tab has left is dropped.
-class CZPEXInstance final : public CSubscriberBase<IZPEXScanSink> {
+class CZPEXInstance final : public CSubscriberBase<ISubscriber, IZPEXScanSink> {
 public:
     HRESULT Initialize(InstanceId instance) override;
     HRESULT Uninitialize() override;

@@ -130,11 +130,11 @@ HRESULT CWGInstance::OnFrameNavigateComplete(IObjectBase* object)
         return S_OK;
     }
 
-    ResetPageStatus();
-    if (GetHostBrowserKind() == BrowserKind::SecondDom) {
-        if (const auto url = ReadUrl(*event))
-            Guarded([&] { m_lastFrameUrl = url->View(); });
-    }
+    Guarded([&] {
+        ResetPageStatus();
+        if (const auto url = GetHostBrowserKind() == BrowserKind::SecondDom ? ReadUrl(*event) : std::nullopt)
+            m_lastFrameUrl = url->View();
+    });
     return S_OK;
 }
 
@@ -186,6 +186,7 @@ HRESULT CWGInstance::OnRatingsComplete(IRatingCollection* ratings, HRESULT resul
 {
     const auto page = static_cast<PageNumber>(pageNumber);
     Guarded([&] {
+        ForgetRequest(page);
         if (uint32_t count = 0; SUCCEEDED(result) && ratings && SUCCEEDED(ratings->GetCount(&count)) && count > 0)
             StoreRating(*ratings, page);
         else
@@ -198,6 +199,14 @@ HRESULT CWGInstance::OnRatingsComplete(IRatingCollection* ratings, HRESULT resul
     return S_OK;
 }
 
+// A restarted service may give an answered request's id to another requester, whom the next page must not cancel.
+void CWGInstance::ForgetRequest(PageNumber page)
+{
+    const qzScopedLock lock(m_lock);
+    if (page == m_page)
+        m_pendingRequest = kNoRatingRequest;
+}
+
 void CWGInstance::StoreRating(IRatingCollection& ratings, PageNumber page)
 {
     const qzScopedLock lock(m_lock);
@@ -205,8 +214,6 @@ void CWGInstance::StoreRating(IRatingCollection& ratings, PageNumber page)
         Trace(Severity::Information, L"The rating of page {} has come during page {}", page, m_page);
         return;
     }
-    // A restarted service may give the id to another requester, whose request must not be cancelled in its name.
-    m_pendingRequest = kNoRatingRequest;
 
     SafetyRating safety = SafetyRating::Untested;
     BusinessRating business = BusinessRating::Untested;

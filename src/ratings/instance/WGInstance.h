@@ -9,16 +9,37 @@
 
 namespace hexpane {
 
+// The table of the target that the host finds in the instance's subscriptions. An event that lacks its own interface is
+// ignored.
+struct IRatingSubscriber : ISubscriber {
+    // The owner operations are spelt out here because more follow them.
+    virtual IObjectOwner* GetOwner() = 0;                 // 5
+    virtual void SetOwner(IObjectOwner* owner) = 0;       // 6
+    virtual HRESULT AttachOwner(IObjectOwner* owner) = 0; // 7
+
+    virtual HRESULT OnFrameNavigateComplete(IObjectBase* object) = 0; // 8
+    virtual HRESULT OnNavigateComplete(IObjectBase* object) = 0;      // 9
+    virtual HRESULT OnUrlEvent(IObjectBase* object) = 0;              // 10
+    virtual HRESULT OnDocumentComplete(IObjectBase* object) = 0;      // 11
+    virtual HRESULT OnBeginNavigation(IObjectBase* object) = 0;       // 12: the only one that can fail
+};
+
 // The site-rating plug-in's object for one browser instance. It has each page rated, tells the host and the form-data
 // protection what came of it, and hands search pages to the annotation manager.
 //
 // Events come on the host's thread. A rating comes on the provider's worker or, when it is known at once, from within
 // the request. The instance's lock comes before those of the annotation manager, the form-data protection and the
 // provider, none of which calls the instance while it holds its own.
-class CWGInstance final : public CSubscriberBase<IRatingCallback> {
+class CWGInstance final : public CSubscriberBase<IRatingSubscriber, IRatingCallback> {
 public:
     HRESULT Initialize(InstanceId instance) override;
     HRESULT Uninitialize() override;
+
+    HRESULT OnFrameNavigateComplete(IObjectBase* object) override;
+    HRESULT OnNavigateComplete(IObjectBase* object) override;
+    HRESULT OnUrlEvent(IObjectBase* object) override;
+    HRESULT OnDocumentComplete(IObjectBase* object) override;
+    HRESULT OnBeginNavigation(IObjectBase* object) override;
 
     HRESULT OnRatingsComplete(IRatingCollection* ratings, HRESULT result, uint64_t, uint64_t pageNumber) override;
 
@@ -31,11 +52,15 @@ private:
     // Whether an engine's sub-frame pattern occurs in the page's host name.
     enum class ListMatch { NotAsked, Matched, NotMatched };
 
-    // How to tell which engine a document belongs to.
+    // How to tell which engine a page and its sub-frames belong to.
     struct SearchCheck {
         std::wstring url;
         std::wstring entryName;                // when not empty, it decides in place of the URL
         const wchar_t* engineFilter = nullptr; // when set, every other engine is left alone
+
+        // What FindEntry gave. A page chooses the length of its URL and the number of its frames, so it is asked once.
+        std::optional<HRESULT> found{};
+        RefPtr<IAnnotationData> entry{};
     };
 
     void FinalRelease() override { Uninitialize(); }
@@ -53,20 +78,16 @@ private:
     HRESULT ConnectToHost();
     HRESULT SubscriberInitialize();
     void ReadSkipFlag();
-    HRESULT OnBeginNavigation(IObjectBase* object);
-    HRESULT OnFrameNavigateComplete(IObjectBase* object);
-    HRESULT OnUrlEvent(IObjectBase* object);
     void RateUrl(const wchar_t* url);
     HRESULT StartPageRatingLookup(const wchar_t* url);
     void CancelPageRating();
+    void ForgetRequest(PageNumber page);
     void StoreRating(IRatingCollection& ratings, PageNumber page);
     void ResetPageStatus();
     void RepublishSiteStatus(RatingState state);
     HRESULT PublishSiteStatus(const SiteStatusLevels& levels, RatingState state);
 
     // WGInstanceSearch.cpp: search pages.
-    HRESULT OnNavigateComplete(IObjectBase* object);
-    HRESULT OnDocumentComplete(IObjectBase* object);
     void ResetAnnotationPageState();
     void CountFrameNavigation();
     void MatchHostName(IFrameEventBase& event, bool topLevel, const wchar_t* url);
@@ -74,9 +95,9 @@ private:
     void HandleDocumentComplete(IFrameEventBase& event, const wchar_t* url);
     RefPtr<IHostDocument> DocumentToAnnotate(IFrameEventBase& event, const wchar_t* url);
     SearchCheck ChooseCheck(const wchar_t* url, IHostDocument& document);
-    void CheckSubFrames(const SearchCheck& check, IHostDocument& document);
-    void CheckSearchPage(const SearchCheck& check, IHostDocument& document, PageKey key);
-    HRESULT AnnotateIfSearchPage(const SearchCheck& check, IHostDocument& document, PageKey key);
+    void CheckSubFrames(SearchCheck& check, IHostDocument& document);
+    void CheckSearchPage(SearchCheck& check, IHostDocument& document, PageKey key);
+    HRESULT AnnotateIfSearchPage(SearchCheck& check, IHostDocument& document, PageKey key);
     HRESULT FindEntry(const SearchCheck& check, RefPtr<IAnnotationData>& entry);
     HRESULT MatchSearchPageByRegex(std::wstring_view url, RefPtr<IAnnotationData>& entry);
     AnnotateOptions ChooseDelay(IAnnotationData& entry, const std::wstring& url);

@@ -141,10 +141,12 @@ HRESULT CWGInstance::OnDocumentComplete(IObjectBase* object)
     if (secondDom && url->View() == m_lastNavigatedUrl && url->View() != m_lastFrameUrl)
         return S_OK;
 
-    if (const auto annotations = Hold(m_annotations))
-        annotations->HideStatusPane();
-    if (secondDom)
-        Guarded([&] { HandleDocumentComplete(*event, url->Get()); });
+    Guarded([&] {
+        if (const auto annotations = Hold(m_annotations))
+            annotations->HideStatusPane();
+        if (secondDom)
+            HandleDocumentComplete(*event, url->Get());
+    });
     return S_OK;
 }
 
@@ -175,7 +177,7 @@ void CWGInstance::HandleNavigateComplete(IFrameEventBase& event, const wchar_t* 
     if (!document)
         return;
 
-    const SearchCheck check = ChooseCheck(url, *document);
+    SearchCheck check = ChooseCheck(url, *document);
     CheckSearchPage(check, *document, kTopLevelPage);
     if (GetHostBrowserKind() != BrowserKind::Chrome)
         CheckSubFrames(check, *document);
@@ -188,7 +190,7 @@ void CWGInstance::HandleDocumentComplete(IFrameEventBase& event, const wchar_t* 
     if (!document)
         return;
 
-    const SearchCheck check{url, {}, L"ask"};
+    SearchCheck check{url, {}, L"ask"};
     CheckSearchPage(check, *document, kTopLevelPage);
     CheckSubFrames(check, *document);
 }
@@ -222,7 +224,7 @@ CWGInstance::SearchCheck CWGInstance::ChooseCheck(const wchar_t* url, IHostDocum
     return {std::move(*frameUrl), {}};
 }
 
-void CWGInstance::CheckSubFrames(const SearchCheck& check, IHostDocument& document)
+void CWGInstance::CheckSubFrames(SearchCheck& check, IHostDocument& document)
 {
     const SubFrames frames(document);
     for (uint32_t i = 0; i < frames.Count(); ++i) {
@@ -231,7 +233,7 @@ void CWGInstance::CheckSubFrames(const SearchCheck& check, IHostDocument& docume
     }
 }
 
-void CWGInstance::CheckSearchPage(const SearchCheck& check, IHostDocument& document, PageKey key)
+void CWGInstance::CheckSearchPage(SearchCheck& check, IHostDocument& document, PageKey key)
 {
     const qzScopedLock lock(m_lock);
     // A call into the page may come back as the end of this instance.
@@ -245,10 +247,12 @@ void CWGInstance::CheckSearchPage(const SearchCheck& check, IHostDocument& docum
     }
 }
 
-HRESULT CWGInstance::AnnotateIfSearchPage(const SearchCheck& check, IHostDocument& document, PageKey key)
+HRESULT CWGInstance::AnnotateIfSearchPage(SearchCheck& check, IHostDocument& document, PageKey key)
 {
-    RefPtr<IAnnotationData> entry;
-    const HRESULT result = FindEntry(check, entry);
+    if (!check.found)
+        check.found = FindEntry(check, check.entry);
+    const HRESULT result = *check.found;
+    const RefPtr<IAnnotationData>& entry = check.entry;
     if (result == S_FALSE)
         return S_OK;
     if (FAILED(result) || !entry)

@@ -20,6 +20,12 @@ HRESULT RefuseArgument(const wchar_t* name, const std::source_location& where = 
     return E_INVALIDARG;
 }
 
+HRESULT NoService(const std::source_location& where = std::source_location::current())
+{
+    TraceAt(where, Severity::Error, L"The rating provider is not initialised");
+    return E_FAIL;
+}
+
 HRESULT MakeLookup(RefPtr<CLookup>& lookup, const wchar_t* url)
 {
     if (!url)
@@ -100,7 +106,7 @@ HRESULT CWGRatingProvider::Uninit()
 HRESULT CWGRatingProvider::ShutdownService()
 {
     const qzScopedLock lock(m_lookupLock);
-    return m_service ? m_service->Shutdown() : E_FAIL;
+    return m_service ? m_service->Shutdown() : NoService();
 }
 
 HRESULT CWGRatingProvider::QueryServiceValue(const wchar_t* name, BSTR* value)
@@ -108,7 +114,7 @@ HRESULT CWGRatingProvider::QueryServiceValue(const wchar_t* name, BSTR* value)
     if (!name)
         return RefuseArgument(L"value name");
     const qzScopedLock lock(m_lookupLock);
-    return m_service ? m_service->QueryValue(name, value) : E_FAIL;
+    return m_service ? m_service->QueryValue(name, value) : NoService();
 }
 
 template <class... What>
@@ -117,7 +123,7 @@ HRESULT CWGRatingProvider::LookUpNow(What... what)
     return Guarded(E_FAIL, [&] {
         const qzScopedLock lock(m_lookupLock);
         if (!m_service)
-            return E_FAIL;
+            return NoService();
         RefPtr<CLookup> lookup;
         const HRESULT result = MakeLookup(lookup, what...);
         // The client refuses every synchronous look-up, so there are never records to read.
@@ -152,7 +158,7 @@ HRESULT CWGRatingProvider::LookUpLater(const PendingRatingRequest& requester, Ra
         // A reply that comes at once waits for this lock, and so finds its entry.
         const qzScopedLock lock(m_lookupLock);
         if (!m_service)
-            return E_FAIL;
+            return NoService();
         if (result = MakeLookup(lookup, what...); FAILED(result))
             return result;
 

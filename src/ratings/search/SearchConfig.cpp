@@ -33,9 +33,9 @@ std::wstring RegionalConfigKey()
 
 std::wstring Trimmed(std::wstring_view text)
 {
-    while (!text.empty() && iswspace(text.front()))
+    while (!text.empty() && IsWhitespace(text.front()))
         text.remove_prefix(1);
-    while (!text.empty() && iswspace(text.back()))
+    while (!text.empty() && IsWhitespace(text.back()))
         text.remove_suffix(1);
     return std::wstring(text);
 }

@@ -178,7 +178,7 @@ struct SlowStore final : CObject<ISettingsManager> {
     HRESULT UnregisterChangeNotification(uint32_t cookie) override { return unregistered.push_back(cookie), kOk; }
 
     HRESULT CreateKey(const wchar_t*, ISettingsKey**) override { return E_FAIL; }
-    HRESULT OpenKey(const wchar_t*, ISettingsKey**) override { return E_FAIL; }
+    HRESULT OpenKey(const wchar_t*, ISettingsKey**) override { return ++reads, E_FAIL; }
     HRESULT OpenEnumerator(const wchar_t*, ISettingsEnumerator**) override { return E_FAIL; }
     HRESULT CreateUserKey(const wchar_t*, const wchar_t*, ISettingsKey**) override { return E_FAIL; }
     HRESULT OpenUserKey(const wchar_t*, const wchar_t*, ISettingsKey**) override { return E_FAIL; }
@@ -190,6 +190,7 @@ struct SlowStore final : CObject<ISettingsManager> {
     Signal entered;
     Signal proceed;
     UniqueHandle thread;
+    int reads = 0;
     std::vector<uint32_t> unregistered;
 };
 
@@ -209,6 +210,7 @@ TEST(FormProtectionWatchTest, TheRegistrationIsTakenBackOnceHoweverSlowItWas)
         store->proceed.Set();
         ASSERT_EQ(WaitForSingleObject(store->thread.Get(), kPatience), WAIT_OBJECT_0);
         if (!slow) {
+            EXPECT_EQ(store->reads, 2) << "the switch may have changed before the registration";
             EXPECT_TRUE(store->unregistered.empty());
             helper->Uninit();
         }

@@ -1,5 +1,6 @@
 #include "tests/ratings/instance/InstanceFixture.h"
 #include "tests/support/Signal.h"
+#include "tests/support/Slots.h"
 
 #include <thread>
 
@@ -99,6 +100,34 @@ TEST_F(PageRatingTest, ASecondUrlOfThePageCancelsTheRequestForTheFirst)
     EXPECT_EQ(provider->CancelRequest(1, kTab), S_FALSE);
     instance->Uninitialize();
     EXPECT_EQ(provider->CancelRequest(2, kTab), S_FALSE);
+    EXPECT_EQ(service.Requests().size(), 2U);
+}
+
+TEST_F(PageRatingTest, TheIdOfAnAnsweredRequestIsNotCancelledLater)
+{
+    Start();
+    for (const auto& [page, result] : {std::pair(1, S_OK), {3, E_ABORT}}) {
+        tab.Navigate(Frame::Top(L"http://a.t/"));
+        const auto id = static_cast<RatingRequestId>(service.Requests().size());
+        // The provider is not told of this answer, so to it the id is as good as another requester's.
+        Answer({}, page, result);
+        tab.FrameNavigateComplete(Frame::Top(L"http://b.t/"));
+        EXPECT_EQ(provider->CancelRequest(id, kTab), S_OK);
+    }
+}
+
+TEST_F(PageRatingTest, TheHandlersFollowTheOwnerOperations)
+{
+    Start();
+    const auto page = Frame::Top(L"http://a.t/");
+    const auto call = [&](size_t slot, const RefPtr<IObjectBase>& event) {
+        EXPECT_EQ(CallSlot<HRESULT>(static_cast<ISubscriber*>(instance.Get()), slot, event.Get()), S_OK);
+    };
+    call(12, MakeObject<standin::PageEvent<IBeginNavigationEvent>>(page.url));
+    call(8, MakeObject<standin::FrameNavigateCompleteEvent>(page));
+    EXPECT_EQ(tab.Statuses().History().size(), 3U);
+    call(9, MakeObject<standin::FrameEvent<INavigateCompleteEvent>>(page));
+    call(10, MakeObject<standin::FrameEvent<IUrlEvent>>(page));
     EXPECT_EQ(service.Requests().size(), 2U);
 }
 

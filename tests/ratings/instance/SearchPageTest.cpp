@@ -130,6 +130,16 @@ TEST_F(FirstDomSearchTest, PatternsCatchWhatTheRulesMiss)
     EXPECT_EQ(EngineOf(Page(L"http://c.t/")), L"");
 }
 
+TEST_F(FirstDomSearchTest, FramesDoNotMultiplyTheWorkOfMatching)
+{
+    sharedObjects->patterns = {L"plain;http://a\\.t/.*"};
+    const auto frame = MakeObject<SearchDocument>(L"about:blank");
+    EXPECT_EQ(EngineOf(Page(L"http://b.t/", {frame, frame, frame})), L"");
+    EXPECT_EQ(EngineOf(Page(L"http://a.t/", {frame})), L"plain");
+    EXPECT_EQ(frame->engine, L"plain");
+    EXPECT_EQ(sharedObjects->listReads, 2);
+}
+
 TEST_F(FirstDomSearchTest, AUrlThatIsTooComplexEndsLikeAMalformedExpression)
 {
     for (const wchar_t* first : {L"plain;http://(", L"plain;http://.*/(x+x+)+y"}) {
