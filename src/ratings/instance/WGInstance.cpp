@@ -253,26 +253,18 @@ void CWGInstance::ResetPageStatus()
     RepublishSiteStatus(RatingState::Awaited);
 }
 
-// The host is called outside the lock, so one page's levels can reach it after the next page's. Whoever finds that it
-// may have been overtaken publishes again, which makes the last word the right one.
+// The host is called under the lock, or one page's levels could reach it after the next page has begun. A host that
+// navigates from inside that call still overtakes it, and is then told again, which makes the last word the right one.
 void CWGInstance::RepublishSiteStatus(RatingState state)
 {
-    SiteStatusLevels levels;
-    uint64_t publication = 0;
-    {
-        const qzScopedLock lock(m_lock);
-        m_ratingState = state;
-        levels = m_levels;
-        publication = ++m_publications;
-    }
+    const qzScopedLock lock(m_lock);
+    m_ratingState = state;
+    ++m_publications;
 
-    while (SUCCEEDED(PublishSiteStatus(levels, state))) {
-        const qzScopedLock lock(m_lock);
-        if (publication == m_publications)
+    for (uint64_t published = 0; published != m_publications;) {
+        published = m_publications;
+        if (const SiteStatusLevels levels = m_levels; FAILED(PublishSiteStatus(levels, m_ratingState)))
             break;
-        state = m_ratingState;
-        levels = m_levels;
-        publication = m_publications;
     }
 }
 

@@ -178,14 +178,14 @@ TEST_F(PageRatingTest, AnAnswerThatComesAsThePageIsLeftDoesNotProtectTheNext)
     EXPECT_EQ(Forms().level, 50U);
 }
 
-TEST_F(PageRatingTest, AStatusThatIsOvertakenByTheNextPagesIsPutRight)
+TEST_F(PageRatingTest, TheNextPageWaitsForAStatusThatIsOnItsWay)
 {
     const Signal publishing;
     const Signal navigated;
     tab.Statuses().SetListener([&](ISiteStatus& status) {
-        if (StatusRecord::Of(status).level == 600) {
+        if (StatusRecord::Of(status) == StatusRecord{1, 4, 600, 1, 0}) {
             publishing.Set();
-            EXPECT_TRUE(navigated.Wait());
+            EXPECT_FALSE(navigated.Wait(200));
         }
     });
     Start();
@@ -194,9 +194,22 @@ TEST_F(PageRatingTest, AStatusThatIsOvertakenByTheNextPagesIsPutRight)
     std::thread worker([&] { Answer(kUnsafeWithForms, 1); });
     EXPECT_TRUE(publishing.Wait());
     tab.Navigate(Frame::Top(L"http://new.t/"));
-    tab.ReportForms({{1}});
     navigated.Set();
     worker.join();
+    EXPECT_EQ(Safety(), (StatusRecord{1, 4, 50, 0, {}}));
+}
+
+TEST_F(PageRatingTest, AStatusThatTheHostOvertakesFromInsideTheCallIsPutRight)
+{
+    tab.Statuses().SetListener([&](ISiteStatus& status) {
+        if (StatusRecord::Of(status).level == 600) {
+            tab.Navigate(Frame::Top(L"http://new.t/"));
+            tab.ReportForms({{1}});
+        }
+    });
+    Start();
+    tab.Navigate(Frame::Top(L"http://old.t/"));
+    Answer(kUnsafeWithForms, 1);
 
     EXPECT_EQ(Safety(), (StatusRecord{1, 4, 50, 0, {}}));
     EXPECT_EQ(Business(), (StatusRecord{4, 1, 50, 0, {}}));
