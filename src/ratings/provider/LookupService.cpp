@@ -13,6 +13,7 @@ namespace {
 using namespace rating_service;
 
 constexpr uint32_t kSlowSendMs = 100;
+constexpr uint32_t kSweepIntervalMs = 1000;
 
 void CloseChannel(const RefPtr<IChannel>& channel)
 {
@@ -53,6 +54,7 @@ public:
     void Run(HANDLE) override
     {
         Guarded([&] { m_client->Dispatch(*m_message); });
+        Guarded([&] { m_client->FailOverdueRequests(); });
     }
 
 private:
@@ -162,7 +164,8 @@ HRESULT CLookupService::Lookup(CLookup* lookup, ILookupCallback* callback, Ratin
     }
 
     RatingRequestId id = kNoRatingRequest;
-    const HRESULT result = Guarded(E_OUTOFMEMORY, [&] { return StartLookup({this, lookup, callback}, id); });
+    const HRESULT result =
+        Guarded(E_OUTOFMEMORY, [&] { return StartLookup({this, lookup, callback, m_clock.TickCount()}, id); });
     if (SUCCEEDED(result))
         *request = id;
     return result;
@@ -281,6 +284,28 @@ CLookupService::PendingLookups::node_type CLookupService::TakePendingRequest(Rat
 {
     const qzScopedLock lock(m_pendingLock);
     return m_pending.extract(id);
+}
+
+// Requests pile up only while a service takes them, so looking after its messages is enough and needs no timer.
+void CLookupService::FailOverdueRequests()
+{
+    PendingLookups overdue;
+    {
+        const qzScopedLock lock(m_pendingLock);
+        const uint32_t now = m_clock.TickCount();
+        if (now - m_lastSweepTick < kSweepIntervalMs)
+            return;
+        m_lastSweepTick = now;
+        for (auto next = m_pending.begin(); next != m_pending.end();) {
+            if (const auto entry = next++; now - entry->second.startTick > kReplyPatienceMs)
+                overdue.insert(m_pending.extract(entry));
+        }
+    }
+
+    for (const auto& [id, entry] : overdue) {
+        Trace(Severity::Warning, L"Rating request {} has not been answered", id);
+        entry.callback->OnLookupComplete(entry.lookup.Get(), id, E_FAIL);
+    }
 }
 
 } // namespace hexpane

@@ -14,6 +14,11 @@ namespace hexpane {
 // for is never held up. That thread takes references to the client, so the owner calls Shutdown before it lets go.
 class CLookupService final : public CObject<ILookupService> {
 public:
+    // A service that dies takes its requests with it, and the channel does not say so. They fail after this time.
+    static constexpr uint32_t kReplyPatienceMs = 2 * 60 * 1000;
+
+    explicit CLookupService(const Clock& clock = Clock::System()) : m_clock(clock) {}
+
     static HRESULT CreateInstance(ILookupService** service);
 
     HRESULT Reserved3() override;
@@ -31,6 +36,7 @@ private:
         RefPtr<CLookupService> client; // stays alive for the reply
         RefPtr<CLookup> lookup;
         RefPtr<ILookupCallback> callback;
+        uint32_t startTick;
     };
     using PendingLookups = std::map<RatingRequestId, PendingLookup>;
 
@@ -46,11 +52,15 @@ private:
     HRESULT EnsureCache();
     void Dispatch(IVariantArray& message);
     PendingLookups::node_type TakePendingRequest(RatingRequestId id);
+    void FailOverdueRequests();
+
+    const Clock& m_clock;
 
     qzLock m_sendLock; // held from before a request is sent until its id is recorded
 
     qzLock m_pendingLock;
     PendingLookups m_pending;
+    uint32_t m_lastSweepTick = m_clock.TickCount();
 
     qzCriticalSection m_serviceLock;
     RefPtr<IChannel> m_channel;

@@ -1,10 +1,13 @@
 #include "ratings/provider/WGRatingProvider.h"
 
 #include "frame/VariantArrays.h"
+#include "ratings/provider/LookupService.h"
 #include "ratings/provider/LookupUrl.h"
 #include "ratings/provider/VariantArray.h"
+#include "standins/runtime/Profile.h"
 #include "tests/ratings/RatingAnswers.h"
 #include "tests/ratings/ScriptedRatingService.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/Signal.h"
 #include "tests/support/Slots.h"
 
@@ -189,6 +192,43 @@ TEST_F(RatingProviderTest, TheLastReleaseMayComeOnTheWorker)
     EXPECT_EQ(WaitForSingleObject(worker.Get(), kPatience), WAIT_OBJECT_0);
     EXPECT_FALSE(SharedRatingCache());
     EXPECT_EQ(ReferencesToRequester(), 1U);
+}
+
+TEST_F(RatingProviderTest, ARequestThatTheServiceHasLostFailsInTheEnd)
+{
+    struct Completions final : CObject<ILookupCallback> {
+        HRESULT OnLookupComplete(CLookup*, RatingRequestId request, HRESULT status) override
+        {
+            return answers->OnRatingsComplete(nullptr, status, request, 0);
+        }
+        RefPtr<RatingAnswers> answers;
+    };
+    const auto completions = MakeObject<Completions>();
+    completions->answers = answers;
+    FakeClock clock;
+    const auto client = MakeObject<CLookupService>(clock);
+    const auto ask = [&] {
+        RefPtr<CLookup> lookup;
+        CLookup::Create(lookup.Put());
+        lookup->AddURL(L"http://a.t/");
+        RatingRequestId id = kNoRatingRequest;
+        EXPECT_EQ(client->Lookup(lookup.Get(), completions.Get(), &id, 0), S_OK);
+    };
+
+    ask();
+    clock.Advance(std::chrono::milliseconds(1));
+    ask();
+    clock.Advance(std::chrono::milliseconds(CLookupService::kReplyPatienceMs));
+    ask();
+    service->Rate(3, {{.site = L"a.t"}});
+    service->Rate(1, {{.site = L"a.t"}});
+    service->Rate(2, {{.site = L"a.t"}});
+
+    const std::pair<uint64_t, HRESULT> expected[] = {{3, S_OK}, {1, E_FAIL}, {2, S_OK}};
+    for (size_t i = 0; i < std::size(expected); ++i)
+        EXPECT_EQ(std::pair(answers->WaitFor(i).context1, answers->WaitFor(i).result), expected[i]);
+    client->Shutdown();
+    EXPECT_TRUE(standin::qzStandInWaitForIdleWorkers(kPatience));
 }
 
 TEST_F(RatingProviderTest, ShuttingDownDropsRequestsWithoutAnswering)
