@@ -1,5 +1,6 @@
 #include "base/diagnostics/Guard.h"
 
+#include "base/diagnostics/MemoryShortage.h"
 #include "base/diagnostics/Trace.h"
 #include "base/platform/AtlException.h"
 
@@ -8,6 +9,7 @@
 #include <windows.h>
 #include <comdef.h>
 
+#include <atomic>
 #include <cwchar>
 #include <exception>
 #include <iterator>
@@ -15,6 +17,8 @@
 
 namespace hexpane {
 namespace {
+
+std::atomic<uint32_t> g_memoryShortages{0};
 
 // Allocates nothing: the exception may be std::bad_alloc.
 class Reporter {
@@ -69,6 +73,7 @@ ExceptionKind detail::ReportCurrentException(const std::source_location& where) 
     } catch (const std::bad_typeid& error) {
         return reporter.Report(BadTypeid, L"std::bad_typeid", error.what());
     } catch (const std::bad_alloc& error) {
+        ++g_memoryShortages;
         return reporter.Report(BadAlloc, L"std::bad_alloc", error.what());
     } catch (const std::bad_exception& error) {
         return reporter.Report(BadException, L"std::bad_exception", error.what());
@@ -97,6 +102,11 @@ ExceptionKind detail::ReportCurrentException(const std::source_location& where) 
     } catch (...) {
         return reporter.Report(Unknown, L"...", L"Unknown");
     }
+}
+
+uint32_t MemoryShortageCount() noexcept
+{
+    return g_memoryShortages;
 }
 
 void LogErrorReport(const wchar_t* summary, const wchar_t* report) noexcept

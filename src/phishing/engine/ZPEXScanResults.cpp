@@ -154,7 +154,7 @@ bool CZPEXScanResults::GetEngineResults(EngineResults* results, bool fullCopy)
 
 void CZPEXScanResults::DeliverURLResult()
 {
-    if (!m_sink)
+    if (!m_sink || WithholdDoubtfulVerdict())
         return;
     StopTiming();
     m_sink->OnURLResult(m_id, this);
@@ -163,6 +163,9 @@ void CZPEXScanResults::DeliverURLResult()
 
 void CZPEXScanResults::DeliverPageResult()
 {
+    if (WithholdDoubtfulVerdict())
+        return;
+
     // The verdict goes out even when memory is too short for its details.
     m_pageResult.Resize(m_indicatorResults.size());
     for (size_t i = 0; i < m_indicatorResults.size(); ++i) {
@@ -181,6 +184,16 @@ void CZPEXScanResults::DeliverPageResult()
     Trace(Severity::Information, L"Delivering the result of request {}", Hex(m_id));
     m_sink->OnPageResult(m_id, this);
     Trace(Severity::Information, L"Delivered the result of request {}", Hex(m_id));
+}
+
+// Whatever runs out of memory counts as "not found", so a warning stands, but the lack of one proves nothing.
+bool CZPEXScanResults::WithholdDoubtfulVerdict()
+{
+    const bool clears = m_verdict == Verdict::Trusted || m_verdict == Verdict::NotPhishing;
+    if (!clears || MemoryShortageCount() == m_earlierShortages)
+        return false;
+    DeliverError(ScanError::General, L"Out of memory error");
+    return true;
 }
 
 void CZPEXScanResults::DeliverError(ScanError code, const wchar_t* text)

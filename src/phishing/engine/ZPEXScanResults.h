@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/diagnostics/MemoryShortage.h"
 #include "base/platform/Cancellation.h"
 #include "frame/ObjectBase.h"
 #include "phishing/engine/ConfigurationPair.h"
@@ -107,6 +108,7 @@ private:
     void AppendToWholePage() const;
     CombinedScore EvaluateStages(CPageAnalysisData& page, Cancellation& cancellation);
 
+    bool WithholdDoubtfulVerdict();
     void StartTiming();
     void StopTiming();
     void TraceVerdict() const;
@@ -119,6 +121,7 @@ private:
     RefPtr<CZPEXControl> m_control;
     const Clock& m_clock;
     uint32_t m_startTick = 0;
+    const uint32_t m_earlierShortages = MemoryShortageCount();
 
     // What is asked
     std::wstring m_url;
