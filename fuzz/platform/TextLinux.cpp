@@ -8,7 +8,10 @@ namespace hexpane {
 
 CharacterType GetCharacterType(wchar_t unit)
 {
-    return {.letter = unit >= 0xC0 && unit < 0x600, .digit = unit == 0xB2 || unit == 0xB3, .space = unit == 0xA0};
+    return {.letter = unit >= 0xC0 && unit < 0x600,
+            .digit = unit == 0xB2 || unit == 0xB3,
+            .space = unit == 0xA0,
+            .control = unit < 0xA0};
 }
 
 void LoadHostToAscii() {}
@@ -31,6 +34,11 @@ std::optional<std::wstring> HostToAscii(std::wstring_view host)
     if (ascii.empty() || ascii.size() > 255)
         return std::nullopt;
     return ascii;
+}
+
+bool CanCombineInternetUrl(std::wstring_view base, std::wstring_view relative)
+{
+    return base.size() + relative.size() <= 64;
 }
 
 std::optional<std::wstring> CombineInternetUrl(const std::wstring& base, const std::wstring& relative)

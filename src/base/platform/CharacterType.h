@@ -6,6 +6,7 @@ struct CharacterType {
     bool letter;
     bool digit;
     bool space;
+    bool control;
 };
 
 // What Windows makes of a UTF-16 unit. base/text/Characters.h answers for ASCII without asking.

@@ -11,7 +11,8 @@ CharacterType GetCharacterType(wchar_t unit)
         return {};
     return {.letter = (type & (C1_ALPHA | C1_UPPER | C1_LOWER)) != 0,
             .digit = (type & C1_DIGIT) != 0,
-            .space = (type & C1_SPACE) != 0};
+            .space = (type & C1_SPACE) != 0,
+            .control = (type & C1_CNTRL) != 0};
 }
 
 } // namespace hexpane

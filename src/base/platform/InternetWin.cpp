@@ -10,6 +10,7 @@
 
 #include <climits>
 #include <cstring>
+#include <cwctype>
 
 namespace hexpane {
 namespace {
@@ -32,9 +33,6 @@ template <class Call>
 std::optional<std::wstring> ReceiveUrl(size_t inputLength, Call call)
 {
     constexpr size_t kRoomToGrow = 32;
-    if (inputLength > INT_MAX)
-        return std::nullopt;
-
     std::wstring url(inputLength + kRoomToGrow, L'\0');
     auto length = static_cast<DWORD>(url.size());
     if (!call(url.data(), &length)) {
@@ -46,6 +44,22 @@ std::optional<std::wstring> ReceiveUrl(size_t inputLength, Call call)
     }
     url.resize(std::wcslen(url.c_str()));
     return url;
+}
+
+// Under some schemes even "/" is escaped, so only letters and digits are sure to stay as they are.
+size_t LongestEscapedLength(std::wstring_view text)
+{
+    constexpr size_t kEscapeLength = 3;
+    constexpr size_t kMostBytesPerUnit = 3;
+    constexpr wchar_t kLastAscii = 0x7F;
+    size_t length = 0;
+    for (const wchar_t unit : text) {
+        if (unit > kLastAscii)
+            length += kMostBytesPerUnit * kEscapeLength;
+        else
+            length += std::iswalnum(unit) ? 1 : kEscapeLength;
+    }
+    return length;
 }
 
 } // namespace
@@ -69,8 +83,15 @@ std::optional<std::wstring> HostToAscii(std::wstring_view host)
     return std::wstring(ascii, length);
 }
 
+bool CanCombineInternetUrl(std::wstring_view base, std::wstring_view relative)
+{
+    return LongestEscapedLength(base) + LongestEscapedLength(relative) <= INTERNET_MAX_PATH_LENGTH;
+}
+
 std::optional<std::wstring> CombineInternetUrl(const std::wstring& base, const std::wstring& relative)
 {
+    if (!CanCombineInternetUrl(base, relative))
+        return std::nullopt;
     return ReceiveUrl(base.size() + relative.size(), [&](wchar_t* buffer, DWORD* length) {
         return InternetCombineUrlW(base.c_str(), relative.c_str(), buffer, length, ICU_BROWSER_MODE);
     });
@@ -78,6 +99,10 @@ std::optional<std::wstring> CombineInternetUrl(const std::wstring& base, const s
 
 std::optional<std::wstring> CanonicalizeInternetUrl(const std::wstring& url, CanonicalForm form)
 {
+    constexpr size_t kMaxLength = 16384;
+    if (url.size() > kMaxLength)
+        return std::nullopt;
+
     const DWORD flags = form == CanonicalForm::BrowserMode ? ICU_BROWSER_MODE : 0;
     return ReceiveUrl(url.size(), [&](wchar_t* buffer, DWORD* length) {
         return InternetCanonicalizeUrlW(url.c_str(), buffer, length, flags);

@@ -4,6 +4,8 @@
 
 namespace hexpane {
 
+inline constexpr wchar_t kEllipsis = 0x2026;
+
 constexpr bool IsAscii(wchar_t unit)
 {
     return unit < 0x80;
@@ -39,10 +41,15 @@ constexpr int HexDigitValue(wchar_t unit)
     return lower >= L'a' && lower <= L'f' ? lower - L'a' + 10 : -1;
 }
 
-// These answer as iswspace, iswdigit, iswalpha and iswalnum do on Windows, for every script.
+// These answer as iswspace, iswcntrl, iswdigit, iswalpha and iswalnum do on Windows, for every script.
 inline bool IsWhitespace(wchar_t unit)
 {
     return IsAscii(unit) ? unit == L' ' || (unit >= L'\t' && unit <= L'\r') : GetCharacterType(unit).space;
+}
+
+inline bool IsControlCharacter(wchar_t unit)
+{
+    return IsAscii(unit) ? unit < L' ' || unit > L'~' : GetCharacterType(unit).control;
 }
 
 inline bool IsDecimalDigit(wchar_t unit)

@@ -18,7 +18,6 @@ constexpr size_t kUsualUnitsPerToken = 4;
 
 constexpr wchar_t kCopyrightSign = 0xA9;
 constexpr wchar_t kRegisteredSign = 0xAE;
-constexpr wchar_t kEllipsis = 0x2026;
 constexpr wchar_t kFirstSpecial = 0xFFF0;
 constexpr wchar_t kReplacementCharacter = 0xFFFD;
 

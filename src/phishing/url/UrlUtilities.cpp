@@ -3,6 +3,7 @@
 #include "base/platform/CodePage.h"
 #include "base/platform/Internet.h"
 #include "base/text/StringUtilities.h"
+#include "base/text/Url.h"
 #include "phishing/url/UrlParser.h"
 
 #include <algorithm>
@@ -23,6 +24,39 @@ bool IsRegistryLabel(std::wstring_view label)
 {
     constexpr std::wstring_view kLabels[] = {L"com", L"edu", L"gov", L"int", L"mil", L"net", L"org", L"co"};
     return std::ranges::find(kLabels, label) != std::end(kLabels);
+}
+
+// What a reference without a scheme keeps of the URL that it is relative to.
+std::wstring KeptOfBase(std::wstring_view base, const UrlComponents& parts, std::wstring_view reference)
+{
+    const std::wstring_view throughPath = base.substr(0, base.size() - parts.extraInfo.size());
+    const std::wstring origin(throughPath.substr(0, throughPath.size() - parts.path.size()));
+    if (reference.empty() || reference.starts_with(L'#'))
+        return std::wstring(base.substr(0, base.find(L'#')));
+    if (reference.starts_with(L'?'))
+        return std::wstring(throughPath);
+
+    const size_t slashes = std::min(reference.find_first_not_of(L"/\\"), reference.size());
+    if (slashes > 0)
+        return slashes == 1 ? origin : std::wstring(parts.schemeName) + L':';
+
+    const std::wstring_view directory = parts.path.substr(0, parts.path.rfind(L'/') + 1);
+    return origin + std::wstring(directory.empty() ? L"/" : directory);
+}
+
+// A page can make both texts as long as it likes, and must not hide where a form or an image leads by that.
+std::optional<std::wstring> CombineLongUrl(std::wstring_view base, std::wstring_view reference)
+{
+    reference = {std::ranges::find_if(reference, [](wchar_t unit) { return unit > L' '; }), reference.end()};
+    std::wstring url;
+    if (!SplitUrl(reference)) {
+        const std::optional<UrlComponents> parts = SplitUrl(base);
+        if (!parts)
+            return std::nullopt;
+        url = KeptOfBase(base, *parts, reference);
+    }
+    url += reference;
+    return CanonicalizeInternetUrl(url, CanonicalForm::BrowserMode).value_or(url);
 }
 
 } // namespace
@@ -80,8 +114,11 @@ bool IsHostInIPRange(std::wstring_view host, uint32_t low, uint32_t high)
 
 bool CombineUrl(NullableText base, NullableText relative, std::wstring& combined)
 {
-    return !base.IsNull() && !relative.IsNull() &&
-           TakeResult(CombineInternetUrl(std::wstring(base), std::wstring(relative)), combined);
+    if (base.IsNull() || relative.IsNull())
+        return false;
+    if (!CanCombineInternetUrl(base, relative))
+        return TakeResult(CombineLongUrl(base, relative), combined);
+    return TakeResult(CombineInternetUrl(std::wstring(base), std::wstring(relative)), combined);
 }
 
 bool CanonicalizeUrl(NullableText url, std::wstring& canonical)

@@ -37,7 +37,8 @@ bool IsIPInRange(std::wstring_view text, uint32_t low, uint32_t high);
 // Blocks while a name is resolved.
 bool IsHostInIPRange(std::wstring_view host, uint32_t low, uint32_t high);
 
-// Through WinINet. A failure leaves the result untouched.
+// Through WinINet. A failure leaves the result untouched. Texts of any length can be combined, but a URL that is too
+// long for UrlParser is not canonicalized.
 bool CombineUrl(NullableText base, NullableText relative, std::wstring& combined);
 bool CanonicalizeUrl(NullableText url, std::wstring& canonical);
 

@@ -43,6 +43,7 @@ TEST(CopyrightStr, CutsThePiecesAroundEachNotice)
         {L"x(c) a", {L"(c) a"}, 1},
         {L"one two three four (c) x", {L"(c) x", L"three four "}, 2},
         {L"a b\u2026c\u0001d(c)", {L"(c)", L"b\u2026c\u0001d", L"b c d", L"b c d"}, 3},
+        {L"a b\u200Ec\u202Ad\u200Fe(c)", {L"(c)", L"c\u202Ad\u200Fe", L"c d e", L"c d e"}, 3},
         {L"owner \u00AE", {L"\u00AE", L"ner "}, 2},
         {L"\u00A9 acme", {L"\u00A9 acme", L"  acme", L"  acme"}, 2},
         {L"copyright acme", Texts(3, L"copyright acme"), 2},

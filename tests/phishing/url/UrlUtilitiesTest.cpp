@@ -1,6 +1,10 @@
 #include "phishing/url/UrlUtilities.h"
 
+#include "base/text/Url.h"
+
 #include <gtest/gtest.h>
+
+#include <windows.h>
 
 namespace hexpane::test {
 namespace {
@@ -41,6 +45,53 @@ TEST(UrlUtilities, CombinesAndCanonicalizesHoweverMuchTheUrlGrows)
         EXPECT_TRUE(CanonicalizeUrl(L"http://a.test/b/../" + std::wstring(count, L'<'), url));
         EXPECT_EQ(url, expected);
     }
+}
+
+TEST(UrlUtilities, CombinesTextsThatAreTooLongForWinInet)
+{
+    const std::wstring pad(3000, L'x');
+    const std::wstring half = pad.substr(1500);
+    std::wstring escapes;
+    while (escapes.size() < 3000)
+        escapes += L"%3C";
+
+    const std::wstring page = L"http://a.test/b/c?" + pad + L"/#f";
+    const struct {
+        std::wstring base, relative, combined;
+    } cases[] = {
+        {page, L"d", L"http://a.test/b/d"},
+        {page, L" ../d", L"http://a.test/d"},
+        {page, L"/d", L"http://a.test/d"},
+        {page, L"//e.test/d", L"http://e.test/d"},
+        {page, L"?q", L"http://a.test/b/c?q"},
+        {page, L"#g", L"http://a.test/b/c?" + pad + L"/#g"},
+        {L"http://a.test", pad, L"http://a.test/" + pad},
+        {L"http://a.test/", L"https://e.test/" + pad, L"https://e.test/" + pad},
+        {L"http://a.test/" + half + L"/", half, L"http://a.test/" + half + L"/" + half},
+        {L"http://a.test/", std::wstring(1000, L'<'), L"http://a.test/" + escapes},
+        {L"no scheme", pad, L""},
+    };
+    for (const auto& [base, relative, expected] : cases) {
+        std::wstring combined;
+        EXPECT_EQ(CombineUrl(base, relative, combined), !expected.empty());
+        EXPECT_EQ(combined, expected);
+    }
+
+    std::wstring tripled;
+    EXPECT_TRUE(CombineUrl(L"http://a.test/", L"mk:@x:" + std::wstring(1000, L'/'), tripled));
+    EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, nullptr));
+}
+
+TEST(UrlUtilities, DoesNotCanonicalizeWhatTheParserWouldRefuse)
+{
+    std::wstring url = L"http://a.test/b/../";
+    url.resize(kMaxUrlLength, L'x');
+    std::wstring result;
+    EXPECT_TRUE(CanonicalizeUrl(url, result));
+    url += L'x';
+    EXPECT_FALSE(CanonicalizeUrl(url, result));
+    EXPECT_TRUE(CombineUrl(L"http://e.test/", url, result));
+    EXPECT_EQ(result, url);
 }
 
 TEST(UrlUtilities, NamesTheSiteAndTheTopLevelDomain)
