@@ -53,6 +53,8 @@ TEST(NetLocations, MatchesHostsAndPatterns)
         {Host, L"d.t", L"d.t", L"d.t"},
         {Host, L"D.t", L"A.b.d.T", L"d.t"},
         {Host, L"d.t", manyLabels + L"d.t", L"d.t"},
+        {Host, Repeat(L"a.", 511) + L"tt", manyLabels + L"tt", Repeat(L"a.", 511) + L"tt"},
+        {Host, Repeat(L"a.", 512) + L"t", manyLabels + L"t", L"-"},
         {Host, L"b\u00FC.t", L"w.b\u00FC.t", L"b\u00FC.t"},
         {Host, L"d.t", L"d.t.x", L"-"},
         {Host, L"d.t", L"xd.t", L"-"},
