@@ -17,8 +17,7 @@ ProxyPatternMgr MakePatterns()
     ProxyPatternMgr patterns;
     patterns.AddPattern({L"http://q/", L"u", false, false});
     patterns.AddPattern({L"http://p/", L"", true, true});
-    Cancellation never = Cancellation::Never();
-    Require(patterns.Compile(never));
+    Require(patterns.Compile());
     return patterns;
 }
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-// Text operations without state. All but EditDistance take time in proportion to their input, whoever wrote it.
-// "Case" always means that of "A" to "Z".
+// Text operations without state. They take time in proportion to their input, whoever wrote it, but for
+// EditDistance and ReplaceAll, which can take the product of two lengths. "Case" always means that of "A" to "Z".
 namespace hexpane {
 namespace StringUtilities {
 

@@ -80,8 +80,6 @@ public:
     const std::wstring& GetUrlPath() const { return m_path; }
     const std::wstring& GetExtraInfo() const { return m_extraInfo; }
 
-    void SetHostName(std::wstring_view host) { m_host = host; }
-
 private:
     std::wstring m_schemeName;
     std::wstring m_user;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "phishing/config/AbortEvent.h"
-#include "phishing/config/BuildTree.h"
 #include "phishing/config/HashLocations.h"
+#include "phishing/storage/AbortEvent.h"
+#include "phishing/storage/BuildTree.h"
 
 #include <compare>
 #include <span>

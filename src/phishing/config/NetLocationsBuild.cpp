@@ -70,7 +70,7 @@ void NetLocations::AddHostPattern(std::string_view keyText, LabelOrigin origin, 
     StringUtilities::SplitA(keyText, labels, '.');
     m_mostPatternLabels = std::max(m_mostPatternLabels, labels.size());
 
-    size_t node = HostTree::kRoot;
+    size_t node = tree.Root();
     for (const std::string& text : labels) {
         Label label{kWildcardKey, 0};
         if (text.find('*') == std::string::npos)

@@ -97,15 +97,22 @@ bool TDLetterSearch::Write(MemoryFile& file) const
 
 void TDLetterSearch::Add(std::wstring_view pattern, uint32_t id)
 {
-    size_t node = Nodes::kRoot;
-    for (const wchar_t letter : pattern.substr(0, pattern.find(L'\0')))
-        node = m_nodes.Insert(node, static_cast<uint16_t>(AsciiToLower(letter)), id);
-    m_nodes.Insert(node, kEndOfPattern, id);
+    const bool added = Guarded([&] {
+        size_t node = m_nodes.Root();
+        for (const wchar_t letter : pattern.substr(0, pattern.find(L'\0')))
+            node = m_nodes.Insert(node, static_cast<uint16_t>(AsciiToLower(letter)), id);
+        m_nodes.Insert(node, kEndOfPattern, id);
+    });
+    if (!added) {
+        // Half a pattern would match more than the whole one.
+        m_buildFailed = true;
+        Trace(Severity::Error, L"Cannot add the letter pattern {}", pattern);
+    }
 }
 
 bool TDLetterSearch::Compile(AbortEvent abort)
 {
-    if (m_nodes.IsEmpty() || abort.IsSet())
+    if (m_nodes.IsEmpty() || m_buildFailed || abort.IsSet())
         return false;
 
     return Guarded(false, [&] {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "phishing/config/AbortEvent.h"
-#include "phishing/config/BuildTree.h"
+#include "phishing/storage/AbortEvent.h"
+#include "phishing/storage/BuildTree.h"
 
 #include <cstdint>
 #include <string_view>
@@ -30,17 +30,17 @@ public:
 
     // A pattern that is added twice keeps its first id. Searches see it after Compile.
     void Add(std::wstring_view pattern, uint32_t id);
-    bool WasAddedTo() const { return !m_nodes.IsEmpty(); }
+    bool WasAddedTo() const { return m_buildFailed || !m_nodes.IsEmpty(); }
 
-    // False when nothing was added, when aborted, and when an id or the trie's size outgrows the format.
+    // False when nothing was added, when aborted, when memory ran out for a pattern, and when an id or the trie's size
+    // outgrows the format.
     bool Compile(AbortEvent abort = {});
     void Clear();
 
 private:
-    using Nodes = BuildTree<uint16_t, uint32_t>; // letters and ids
-
     std::vector<uint16_t> m_cells;
-    Nodes m_nodes;
+    BuildTree<uint16_t, uint32_t> m_nodes; // letters and ids
+    bool m_buildFailed = false;
 };
 
 } // namespace hexpane

@@ -91,7 +91,7 @@ void TDWordSearch::Add(std::wstring_view phrase, uint32_t id)
     uint32_t wordCount = 0;
     HashWords(phrase, words, lineBreaks, wordCount, true);
 
-    size_t node = Nodes::kRoot;
+    size_t node = m_nodes.Root();
     for (const WordEntry& word : words.Entries())
         node = m_nodes.Insert(node, word.key, {word.length, id});
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "phishing/config/AbortEvent.h"
-#include "phishing/config/BuildTree.h"
+#include "phishing/storage/AbortEvent.h"
+#include "phishing/storage/BuildTree.h"
 
 #include <cstdint>
 #include <string_view>
@@ -46,11 +46,9 @@ private:
         uint32_t id;
     };
 
-    using Nodes = BuildTree<uint64_t, Word>;
-
     std::vector<uint64_t> m_cells;
     uint32_t m_reserved = 0;
-    Nodes m_nodes;
+    BuildTree<uint64_t, Word> m_nodes;
 };
 
 } // namespace hexpane

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "phishing/config/AbortEvent.h"
+#include "phishing/storage/AbortEvent.h"
 
 #include <cstdint>
 #include <map>

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <optional>
 
-// The patterns are a trie of u16 cells. Every node has a block, in depth-first order from the root's at cell 0:
+// The block:  u8 version | u32 count | count x u16 cells | wide strings: the parameter names
 //
-//     count | letter, info | letter, info | ...        sorted by letter; a leaf's block is a count of 0
+// The cells are laid out as BuildTree.h draws it, and a leaf takes a block. A pair is a UTF-16 unit and
 //
 //     info of an inner node    0 | index of its block (15 bits)
 //     info of a leaf           1 | complete the scheme | skip to slash | 0 | index of the parameter name (12 bits)
@@ -80,18 +80,12 @@ void ProxyPatternMgr::AddPattern(const ProxyPatternSource& source)
         Trace(Severity::Error, L"A proxy pattern is empty");
 
     const bool added = Guarded([&] {
-        if (m_buildNodes.empty())
-            m_buildNodes.emplace_back();
-        const size_t nameIndex = IndexOfName(StringUtilities::ToLower(source.paramName));
-
-        size_t node = 0;
-        for (const wchar_t letter : source.pattern) {
-            if (!m_buildNodes[node].children.contains(letter)) {
-                m_buildNodes.push_back({{}, nameIndex, source.skipToSlash, source.completeScheme});
-                m_buildNodes[node].children[letter] = m_buildNodes.size() - 1;
-            }
-            node = m_buildNodes[node].children[letter];
-        }
+        const Unwrapping unwrapping{IndexOfName(StringUtilities::ToLower(source.paramName)),
+                                    static_cast<uint16_t>((source.completeScheme ? kCompleteScheme : 0) |
+                                                          (source.skipToSlash ? kSkipToSlash : 0))};
+        size_t node = m_nodes.Root();
+        for (const wchar_t letter : source.pattern)
+            node = m_nodes.Insert(node, static_cast<uint16_t>(letter), unwrapping);
     });
     if (!added) {
         // Half a pattern would match more than the whole one.
@@ -100,53 +94,25 @@ void ProxyPatternMgr::AddPattern(const ProxyPatternSource& source)
     }
 }
 
-bool ProxyPatternMgr::Flatten(std::vector<uint16_t>& cells) const
+bool ProxyPatternMgr::Compile(AbortEvent abort)
 {
-    struct Pending {
-        size_t node;
-        size_t infoCell; // in its parent's block; 0 for the root
-    };
-    for (std::vector<Pending> pending{{0, 0}}; !pending.empty();) {
-        const auto [index, infoCell] = pending.back();
-        pending.pop_back();
-        const BuildNode& node = m_buildNodes[index];
-        const size_t block = cells.size();
-        cells.resize(block + 1 + 2 * node.children.size());
-        if (cells.size() > kMaxCells || node.nameIndex > kNameIndexMask)
-            return false;
-
-        cells[block] = static_cast<uint16_t>(node.children.size());
-        if (infoCell) {
-            const size_t leafInfo = kLeaf | node.nameIndex | (node.completeScheme ? kCompleteScheme : 0) |
-                                    (node.skipToSlash ? kSkipToSlash : 0);
-            cells[infoCell] = static_cast<uint16_t>(node.children.empty() ? leafInfo : block);
-        }
-
-        // Backwards, so that the first child is taken next.
-        size_t pair = cells.size();
-        for (auto child = node.children.rbegin(); child != node.children.rend(); ++child) {
-            pair -= 2;
-            cells[pair] = static_cast<uint16_t>(child->first);
-            pending.push_back({child->second, pair + 1});
-        }
-    }
-    return true;
-}
-
-bool ProxyPatternMgr::Compile(Cancellation& cancellation)
-{
-    if (m_buildNodes.empty() || m_buildFailed || cancellation.IsRequested())
+    if (m_nodes.IsEmpty() || m_buildFailed || abort.IsSet())
         return false;
 
     return Guarded(false, [&] {
-        std::vector<uint16_t> cells;
-        if (!Flatten(cells)) {
+        bool namesFit = true;
+        const auto makePair = [&](uint16_t letter, Unwrapping unwrapping, std::optional<size_t> childBlock) {
+            namesFit &= unwrapping.nameIndex <= kNameIndexMask;
+            return std::pair(letter, childBlock.value_or(kLeaf | unwrapping.flags | unwrapping.nameIndex));
+        };
+        auto cells = m_nodes.Flatten<uint16_t>(LeafBlocks::Yes, kMaxCells, makePair);
+        if (!cells || !namesFit) {
             Trace(Severity::Error, L"The proxy patterns do not fit into their format");
             return false;
         }
-        if (cancellation.IsRequested())
+        if (abort.IsSet())
             return false;
-        m_cells = std::move(cells);
+        m_cells = std::move(*cells);
         return true;
     });
 }

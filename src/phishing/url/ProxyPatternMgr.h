@@ -1,9 +1,9 @@
 #pragma once
 
-#include "base/platform/Cancellation.h"
+#include "phishing/storage/AbortEvent.h"
+#include "phishing/storage/BuildTree.h"
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,25 +29,23 @@ public:
     // A pattern that is the beginning of another is lost. Of two equal ones the first counts.
     void AddPattern(const ProxyPatternSource& source);
 
-    // Fails when nothing was added, when it is stopped, and when the patterns outgrow the format.
-    bool Compile(Cancellation& cancellation);
+    // Fails when nothing was added, when aborted, and when the patterns outgrow the format.
+    bool Compile(AbortEvent abort = {});
     void Clear() { *this = {}; }
 
     bool Read(MemoryFile& file);
     bool Write(MemoryFile& file) const;
 
 private:
-    struct BuildNode {
-        std::map<wchar_t, size_t> children; // indexes of m_buildNodes
-        size_t nameIndex = 0;
-        bool skipToSlash = false;
-        bool completeScheme = false;
+    // Of the pattern that made a node.
+    struct Unwrapping {
+        size_t nameIndex;
+        uint16_t flags;
     };
 
     size_t IndexOfName(std::wstring name);
-    bool Flatten(std::vector<uint16_t>& cells) const;
 
-    std::vector<BuildNode> m_buildNodes; // the root first
+    BuildTree<uint16_t, Unwrapping> m_nodes;
     bool m_buildFailed = false;
     std::vector<uint16_t> m_cells;
     std::vector<std::wstring> m_paramNames;

@@ -52,7 +52,7 @@ ProxyPatternMgr MakeProxyPatterns(const DescriptionNode& node)
         patterns.AddPattern({item.Required("pattern").Pattern(), item["parameter"].Text(), item["skipToSlash"].Flag(),
                              item["completeScheme"].Flag()});
     }
-    if (Cancellation never = Cancellation::Never(); !items.empty() && !patterns.Compile(never))
+    if (!items.empty() && !patterns.Compile())
         node.Fail("more than the format can hold");
     return patterns;
 }

@@ -1,6 +1,7 @@
 #include "phishing/storage/Record.h"
 #include "phishing/url/ProxyPatternMgr.h"
 #include "phishing/url/UrlParser.h"
+#include "tests/support/Signal.h"
 #include "tests/support/TraceCapture.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,7 @@ bool Compile(ProxyPatternMgr& patterns, const std::vector<ProxyPatternSource>& s
 {
     for (const ProxyPatternSource& source : sources)
         patterns.AddPattern(source);
-    Cancellation never = Cancellation::Never();
-    return patterns.Compile(never);
+    return patterns.Compile();
 }
 
 std::vector<uint8_t> ImageOf(const std::vector<uint16_t>& cells, const std::vector<std::wstring>& names,
@@ -81,8 +81,9 @@ TEST(ProxyPatterns, CompilingFailsWhenEmptyStoppedOrTooLarge)
     const std::wstring longest(32767 / 3, L'a');
     ASSERT_TRUE(Compile(patterns, {{longest, L""}}));
     EXPECT_EQ(MatchLength(patterns, longest), static_cast<int>(longest.size()));
-    Cancellation stopped(nullptr);
-    EXPECT_FALSE(patterns.Compile(stopped));
+    const Signal abort;
+    abort.Set();
+    EXPECT_FALSE(patterns.Compile(abort.Handle()));
     EXPECT_FALSE(Compile(patterns, {{longest + L'a', L""}}));
 
     patterns.Clear();

@@ -21,16 +21,19 @@ enum class LeafBlocks { No, Yes };
 template <class Key, class Value>
 class BuildTree {
 public:
-    static constexpr size_t kRoot = 0;
-
     bool IsEmpty() const { return m_nodes.empty(); }
-    void Clear() { m_nodes = std::vector<Node>(); }
+
+    // Where every path begins. It is made when first asked for.
+    size_t Root()
+    {
+        if (m_nodes.empty())
+            m_nodes.emplace_back();
+        return kRoot;
+    }
 
     // The child with that key. One that exists already keeps its value.
     size_t Insert(size_t parent, const Key& key, const Value& value)
     {
-        if (m_nodes.empty())
-            m_nodes.emplace_back();
         if (const auto found = m_nodes[parent].children.find(key); found != m_nodes[parent].children.end())
             return found->second;
 
@@ -67,6 +70,8 @@ public:
     }
 
 private:
+    static constexpr size_t kRoot = 0;
+
     struct Node {
         bool IsLeaf() const { return children.empty(); }
 
