@@ -73,8 +73,8 @@ struct IPopupWindowSink : IObjectBase {
 
 // Further places in which the control looks for what a template refers to.
 struct PopupResources {
-    uint64_t hostValue1; // IPopupHostService::GetValue(1)
-    uint64_t hostValue0; // IPopupHostService::GetValue(0)
+    uint64_t branding; // what IPopupHostService::GetValue gives for kBrandingModule
+    uint64_t images;   // and for kImageModule
     HMODULE caller;
 };
 

@@ -68,4 +68,13 @@ HRESULT QueryBrowserService(RefPtr<IBrowserService>& holder, IPluginHost* host, 
     return QueryInstanceService(holder, host, instance);
 }
 
+bool IsBrowserAtLeast(IBrowserService& browser, BrowserType type, uint32_t version)
+{
+    BrowserType actual = BrowserType::Unknown;
+    uint32_t major = 0;
+    uint32_t minor = 0;
+    return SUCCEEDED(browser.GetBrowserType(&actual)) && actual == type &&
+           SUCCEEDED(browser.GetBrowserVersion(&major, &minor)) && major >= version;
+}
+
 } // namespace hexpane

@@ -9,6 +9,7 @@ namespace hexpane {
 
 struct IBrowserHelperService;
 struct IBrowserService;
+enum class BrowserType : uint32_t;
 
 // Borrowed. Null before the first plug-in is initialised and after the last is uninitialised.
 IPluginHost* ProcessHost();
@@ -70,5 +71,8 @@ inline HRESULT QuerySiteStatusService(RefPtr<ISiteStatusService>& holder, Instan
 
 HRESULT QueryBrowserHelperService(RefPtr<IBrowserHelperService>& holder, IPluginHost* host);
 HRESULT QueryBrowserService(RefPtr<IBrowserService>& holder, IPluginHost* host, InstanceId instance);
+
+// Whether the browser is of that type, in that major version or a later one. False when it does not say.
+bool IsBrowserAtLeast(IBrowserService& browser, BrowserType type, uint32_t version);
 
 } // namespace hexpane

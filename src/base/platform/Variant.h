@@ -3,6 +3,7 @@
 #include "base/platform/Bstr.h"
 
 #include <cstdint>
+#include <span>
 
 namespace hexpane {
 
@@ -26,6 +27,13 @@ public:
         return made;
     }
 
+    static Variant FromUInt16(uint16_t value)
+    {
+        Variant made(VT_UI2);
+        made.m_value.uiVal = value;
+        return made;
+    }
+
     static Variant FromInt32(int32_t value)
     {
         Variant made(VT_I4);
@@ -38,6 +46,20 @@ public:
     {
         Variant made(VT_BSTR);
         made.m_value.bstrVal = Bstr(text).Detach();
+        return made;
+    }
+
+    // An array of VARIANTs, which takes the items over. Throws std::bad_alloc.
+    static Variant FromArray(std::span<Variant> items)
+    {
+        SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(items.size()));
+        if (!array)
+            throw std::bad_alloc();
+        for (size_t i = 0; i < items.size(); ++i)
+            static_cast<VARIANT*>(array->pvData)[i] = items[i].Detach();
+
+        Variant made(VT_ARRAY | VT_VARIANT);
+        made.m_value.parray = array;
         return made;
     }
 
@@ -66,5 +88,16 @@ private:
 
     VARIANT m_value{};
 };
+
+// The elements of a one-dimensional array of VARIANTs; none for anything else.
+inline std::span<const VARIANT> ElementsOf(const VARIANT* array)
+{
+    if (!array || array->vt != (VT_ARRAY | VT_VARIANT) || !array->parray)
+        return {};
+    const SAFEARRAY& elements = *array->parray;
+    if (elements.cDims != 1 || elements.cbElements != sizeof(VARIANT) || !elements.pvData)
+        return {};
+    return {static_cast<const VARIANT*>(elements.pvData), elements.rgsabound[0].cElements};
+}
 
 } // namespace hexpane

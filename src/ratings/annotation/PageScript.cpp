@@ -11,23 +11,11 @@ namespace hexpane {
 namespace {
 
 // Several arguments travel as an array, a single one as itself.
-Variant PackArguments(std::initializer_list<VARIANT> arguments)
+Variant PackArguments(std::span<Variant> arguments)
 {
-    Variant packed;
-    VARIANT* target = packed.Put();
-    if (arguments.size() > 1) {
-        SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(arguments.size()));
-        if (!array)
-            throw std::bad_alloc();
-        target->vt = VT_ARRAY | VT_VARIANT;
-        target->parray = array;
-        target = static_cast<VARIANT*>(array->pvData);
-    }
-    for (VARIANT argument : arguments) {
-        if (FAILED(VariantCopy(target++, &argument)))
-            throw std::bad_alloc();
-    }
-    return packed;
+    if (arguments.size() > 1)
+        return Variant::FromArray(arguments);
+    return arguments.empty() ? Variant() : std::move(arguments.front());
 }
 
 } // namespace
@@ -74,18 +62,7 @@ std::optional<uint32_t> ParseResultIndex(std::wstring_view id)
     return static_cast<uint32_t>(StringUtilities::ToInt(number));
 }
 
-std::span<const VARIANT> ElementsOf(const VARIANT* array)
-{
-    if (!array || array->vt != (VT_ARRAY | VT_VARIANT) || !array->parray)
-        return {};
-    const SAFEARRAY& elements = *array->parray;
-    if (elements.cDims != 1 || elements.cbElements != sizeof(VARIANT) || !elements.pvData)
-        return {};
-    return {static_cast<const VARIANT*>(elements.pvData), elements.rgsabound[0].cElements};
-}
-
-HRESULT CallPageFunction(IHostDocument& document, const wchar_t* name, std::initializer_list<VARIANT> arguments,
-                         Variant& answer)
+HRESULT CallPageFunction(IHostDocument& document, const wchar_t* name, std::span<Variant> arguments, Variant& answer)
 {
     const Variant packed = PackArguments(arguments);
     VARIANT lent = packed.Get();

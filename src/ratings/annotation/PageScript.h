@@ -3,8 +3,6 @@
 #include "base/platform/Variant.h"
 #include "ratings/annotation/AnnotationPageState.h"
 
-#include <initializer_list>
-
 // What the module and the annotation script in the page have agreed on. Whatever comes from the page may be forged.
 namespace hexpane {
 
@@ -31,11 +29,7 @@ std::optional<PageKey> ParsePageKey(const VARIANT& argument);
 HRESULT GetResultElementId(IHostElement& element, std::wstring& id);
 std::optional<uint32_t> ParseResultIndex(std::wstring_view id);
 
-// The elements of a one-dimensional array of VARIANTs; none for anything else.
-std::span<const VARIANT> ElementsOf(const VARIANT* array);
-
-// Calls a function of the script. Throws std::bad_alloc.
-HRESULT CallPageFunction(IHostDocument& document, const wchar_t* name, std::initializer_list<VARIANT> arguments,
-                         Variant& answer);
+// Calls a function of the script, using up the arguments. Throws std::bad_alloc.
+HRESULT CallPageFunction(IHostDocument& document, const wchar_t* name, std::span<Variant> arguments, Variant& answer);
 
 } // namespace hexpane

@@ -132,8 +132,10 @@ void CSearchAnnotationMgr::RunCollection(CollectRequest& request, bool skipCheck
     if (const qzScopedLock lock(m_lock); m_listRefused)
         skipCheck = true;
 
+    // Nobody annotates the sub-frames again after this run, and their images need the results behind them.
+    const AnnotateOptions options{.skipCheck = skipCheck, .keepFrames = true};
     AnnotateOutcome outcome;
-    if (const HRESULT result = Annotate(Snapshot(request), {.skipCheck = skipCheck}, &outcome); result != S_OK) {
+    if (const HRESULT result = Annotate(Snapshot(request), options, &outcome); result != S_OK) {
         Trace(Severity::Error, L"The collection for {} failed: {}", request.url, Hex(result));
         return;
     }

@@ -40,9 +40,8 @@ HRESULT CSearchAnnotationMgr::AnnotateDocument(const CollectRequest& request, co
     if (!options.skipCheck && HasScripts(request, hasScript))
         return S_OK;
 
-    // The sub-frames of this very page keep their images, so they keep the results behind them too.
     if (!options.keepPages)
-        ResetFor(request.pageKey, request.pageNumber);
+        ResetFor(request.pageKey, options.keepFrames ? std::optional(request.pageNumber) : std::nullopt);
 
     if (const HRESULT result = EnsureScript(*request.entry, *request.document, hasScript); FAILED(result))
         return result;
@@ -54,7 +53,7 @@ HRESULT CSearchAnnotationMgr::AnnotateDocument(const CollectRequest& request, co
 HRESULT CSearchAnnotationMgr::CollectAndLookUp(const CollectRequest& request, uint32_t retryDelayMs,
                                                AnnotateOutcome& outcome)
 {
-    std::vector<Variant> urls;
+    CollectedUrls urls;
     const bool rescan = request.tries < CollectRequest::kDefaultTries;
     if (const HRESULT result = CollectUrls(*request.document, request, rescan, urls); FAILED(result))
         return request.tries > 0 ? ScheduleCollect(request, request.tries - 1, retryDelayMs) : result;
@@ -78,7 +77,7 @@ HRESULT CSearchAnnotationMgr::CollectAndLookUp(const CollectRequest& request, ui
 }
 
 HRESULT CSearchAnnotationMgr::CollectFromCurrentDocument(const CollectRequest& request, RefPtr<IHostDocument>& document,
-                                                         std::vector<Variant>& urls)
+                                                         CollectedUrls& urls)
 {
     const auto browser = GetBrowser();
     if (const HRESULT result = browser ? browser->GetDocument(document.Put()) : E_FAIL; FAILED(result) || !document)
@@ -91,7 +90,7 @@ HRESULT CSearchAnnotationMgr::CollectFromCurrentDocument(const CollectRequest& r
 }
 
 HRESULT CSearchAnnotationMgr::StartLookup(const CollectRequest& request, IHostDocument& document,
-                                          const std::vector<Variant>& urls, AnnotateOutcome& outcome)
+                                          const CollectedUrls& urls, AnnotateOutcome& outcome)
 {
     const bool rightToLeft = IsRightToLeft(document);
 
@@ -99,8 +98,9 @@ HRESULT CSearchAnnotationMgr::StartLookup(const CollectRequest& request, IHostDo
     const qzScopedLock lock(m_lock);
     const PagePtr page = CreatePageState(request.pageKey, *request.entry, document, rightToLeft);
     const HRESULT result = Guarded(kOnException, [&] { return LookupUrls(request, *page, urls); });
-    if (FAILED(result)) {
+    if (result != S_OK)
         Trace(Severity::Error, L"Cannot ask for the ratings of the results of {}: {}", request.url, Hex(result));
+    if (FAILED(result)) {
         ResetFor(request.pageKey);
         return result;
     }
@@ -110,7 +110,7 @@ HRESULT CSearchAnnotationMgr::StartLookup(const CollectRequest& request, IHostDo
 }
 
 HRESULT CSearchAnnotationMgr::LookupUrls(const CollectRequest& request, AnnotationPageState& page,
-                                         const std::vector<Variant>& urls)
+                                         const CollectedUrls& urls)
 {
     const auto provider = m_provider;
     if (!provider)
@@ -118,10 +118,10 @@ HRESULT CSearchAnnotationMgr::LookupUrls(const CollectRequest& request, Annotati
 
     const auto createUri = FindCreateUriFromMultiByte(m_urlMon.Get());
     page.urls.reserve(urls.size());
-    for (const Variant& url : urls) {
-        if (url.Type() != VT_BSTR)
+    for (const auto& url : urls) {
+        if (!url)
             return E_FAIL;
-        page.urls.push_back(CanonicalizeResultUrl(std::wstring(url.Text()), createUri));
+        page.urls.push_back(CanonicalizeResultUrl(*url, createUri));
     }
 
     RefPtr<IStringList> list;
@@ -132,10 +132,10 @@ HRESULT CSearchAnnotationMgr::LookupUrls(const CollectRequest& request, Annotati
     RatingRequestId id = kNoRatingRequest;
     const HRESULT result = provider->GetRatingsAsync(m_instance, list.Get(), request.url.c_str(), this,
                                                      request.pageNumber, request.pageKey, &id);
-    if (result != S_OK && result != kRatingUnderWay)
-        return AsFailure(result);
+    if (FAILED(result) && result != kRatingUnderWay)
+        return result;
     page.ratingRequest = id;
-    return S_OK;
+    return result == kRatingUnderWay ? S_OK : result;
 }
 
 HRESULT CSearchAnnotationMgr::AttachToPage(IHostDocument& document)

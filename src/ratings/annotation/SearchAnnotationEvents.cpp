@@ -68,6 +68,12 @@ std::optional<RECT> LocateByPointer(const VARIANT& pointerOffset, IHostElement& 
     return RECT{left, top, left + ToPixels(width, scale), top + ToPixels(height, scale)};
 }
 
+HRESULT RefuseEvent(std::wstring_view name, size_t arguments, HRESULT result)
+{
+    Trace(Severity::Error, L"Cannot handle the page event {} with {} arguments: {}", name, arguments, Hex(result));
+    return result;
+}
+
 bool IsInForeground(IBrowserService& browser)
 {
     HWND frame = nullptr;
@@ -98,15 +104,13 @@ HRESULT CSearchAnnotationMgr::HandlePageEvent(std::wstring_view name, const VARI
 {
     if (EqualsNoCase(name, kScrollEvent.name)) {
         if (count != kScrollEvent.arguments || !m_pane)
-            return E_FAIL;
+            return RefuseEvent(name, count, E_FAIL);
         ClosePane(true);
         ForgetOpenPane();
     }
 
-    if (!element) {
-        Trace(Severity::Error, L"The page event {} with {} arguments has no element", name, count);
-        return E_INVALIDARG;
-    }
+    if (!element)
+        return RefuseEvent(name, count, E_INVALIDARG);
     if (EqualsNoCase(name, kMouseUpEvent.name)) {
         OnResultMouseUp(arguments, count, *element);
         return S_OK;
@@ -114,7 +118,7 @@ HRESULT CSearchAnnotationMgr::HandlePageEvent(std::wstring_view name, const VARI
 
     const auto browser = m_browser;
     if (count != kPointerEvent.arguments || !m_pane || !browser)
-        return E_FAIL;
+        return RefuseEvent(name, count, E_FAIL);
     if (!UsesMessages() && !IsInForeground(*browser) && !IsPaneOpen()) {
         Trace(Severity::Information, L"The browser is not in the foreground");
         return S_OK;
@@ -128,7 +132,9 @@ HRESULT CSearchAnnotationMgr::OnResultPointedAt(std::span<const VARIANT> argumen
     std::wstring id;
     if (const HRESULT result = GetResultElementId(element, id); FAILED(result))
         return result;
-    const auto key = arguments.size() == kPointerEvent.arguments ? ParsePageKey(arguments[0]) : std::nullopt;
+    if (arguments.size() != kPointerEvent.arguments)
+        return RefuseEvent(kPointerEvent.name, arguments.size(), E_INVALIDARG);
+    const auto key = ParsePageKey(arguments[0]);
     if (!key)
         return E_INVALIDARG;
     if (*key == m_openPaneKey && id == m_openPaneElement && IsPaneOpen())
@@ -197,10 +203,8 @@ HRESULT CSearchAnnotationMgr::OnResultMouseUp(const VARIANT* arguments, uint32_t
     if (!m_browser)
         return E_FAIL;
     const auto values = ElementsOf(arguments);
-    if (count != kMouseUpEvent.arguments || values.size() != count) {
-        Trace(Severity::Error, L"A mouse-up came with {} arguments", count);
-        return E_INVALIDARG;
-    }
+    if (count != kMouseUpEvent.arguments || values.size() != count)
+        return RefuseEvent(kMouseUpEvent.name, count, E_INVALIDARG);
 
     switch (ReadButton(values[1], GetBrowserType())) {
     case MouseButton::Left:

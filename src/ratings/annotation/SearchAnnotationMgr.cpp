@@ -178,6 +178,7 @@ void CSearchAnnotationMgr::ResetAllPages(bool all)
 // Leaves the sub-frames of the spared page alone.
 void CSearchAnnotationMgr::ResetPages(bool all, std::optional<PageNumber> spared)
 {
+    const RefPtr self(this);
     const qzScopedLock lock(m_lock);
     ResetTimersAndPane();
 
@@ -196,6 +197,7 @@ void CSearchAnnotationMgr::ResetPages(bool all, std::optional<PageNumber> spared
 
 void CSearchAnnotationMgr::ResetPage(PageKey key)
 {
+    const RefPtr self(this);
     const qzScopedLock lock(m_lock);
     ResetTimersAndPane();
 
@@ -246,6 +248,7 @@ void CSearchAnnotationMgr::KillAllTimers()
 
 void CSearchAnnotationMgr::HideStatusPane()
 {
+    const RefPtr self(this);
     const qzScopedLock lock(m_lock);
     if (const auto pane = m_pane; pane && pane->IsOpen()) {
         pane->Close(0, 0);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/platform/Variant.h"
 #include "frame/ObjectBase.h"
 #include "ratings/annotation/AnnotationPageState.h"
 #include "ratings/pane/StatusPaneListener.h"
@@ -17,10 +16,11 @@ namespace hexpane {
 class CStatusPanePopupWindow;
 
 struct AnnotateOptions {
-    bool delayed = false;   // leave the collection to a timer or a post
-    uint32_t delayMs = 0;   // of that timer, and of the one that follows a failed collection
-    bool skipCheck = false; // collect even when the page is annotated already
-    bool keepPages = false; // reset nothing first
+    bool delayed = false;    // leave the collection to a timer or a post
+    uint32_t delayMs = 0;    // of that timer, and of the one that follows a failed collection
+    bool skipCheck = false;  // collect even when the page is annotated already
+    bool keepPages = false;  // reset nothing first
+    bool keepFrames = false; // when the top-level document is reset, leave the sub-frames of the same page alone
 };
 
 struct AnnotateOutcome {
@@ -67,6 +67,7 @@ public:
 
 private:
     using RequestId = uint32_t;
+    using CollectedUrls = std::vector<std::optional<std::wstring>>; // nothing stands for an item that is no text
     using PagePtr = std::shared_ptr<AnnotationPageState>;
     using RequestPtr = std::shared_ptr<CollectRequest>;
 
@@ -99,10 +100,10 @@ private:
     HRESULT AnnotateDocument(const CollectRequest& request, const AnnotateOptions& options, AnnotateOutcome& outcome);
     HRESULT CollectAndLookUp(const CollectRequest& request, uint32_t retryDelayMs, AnnotateOutcome& outcome);
     HRESULT CollectFromCurrentDocument(const CollectRequest& request, RefPtr<IHostDocument>& document,
-                                       std::vector<Variant>& urls);
-    HRESULT StartLookup(const CollectRequest& request, IHostDocument& document, const std::vector<Variant>& urls,
+                                       CollectedUrls& urls);
+    HRESULT StartLookup(const CollectRequest& request, IHostDocument& document, const CollectedUrls& urls,
                         AnnotateOutcome& outcome);
-    HRESULT LookupUrls(const CollectRequest& request, AnnotationPageState& page, const std::vector<Variant>& urls);
+    HRESULT LookupUrls(const CollectRequest& request, AnnotationPageState& page, const CollectedUrls& urls);
     HRESULT AttachToPage(IHostDocument& document);
 
     // SearchAnnotationCallbacks.cpp: posts and timers.
@@ -125,12 +126,9 @@ private:
     bool HasScripts(const CollectRequest& request, std::optional<bool>& hasScript);
     static HRESULT GetPageDirection(IHostDocument& document, bool& rightToLeft);
     bool IsRightToLeft(IHostDocument& document);
-    HRESULT CollectUrls(IHostDocument& document, const CollectRequest& request, bool rescan,
-                        std::vector<Variant>& urls);
-    HRESULT CollectByFunction(IHostDocument& document, const CollectRequest& request, bool rescan,
-                              std::vector<Variant>& urls);
-    HRESULT CollectByMessage(IHostDocument& document, const CollectRequest& request, bool rescan,
-                             std::vector<Variant>& urls);
+    HRESULT CollectUrls(IHostDocument& document, const CollectRequest& request, bool rescan, CollectedUrls& urls);
+    HRESULT CollectByFunction(IHostDocument& document, const CollectRequest& request, bool rescan, CollectedUrls& urls);
+    HRESULT CollectByMessage(IHostDocument& document, const CollectRequest& request, bool rescan, CollectedUrls& urls);
     HRESULT SetResults(IHostDocument& document, const std::wstring& xml);
 
     // SearchAnnotationEvents.cpp: page events and the status pane. All of these run under the lock.

@@ -3,6 +3,7 @@
 #include "base/platform/CodePage.h"
 #include "base/platform/Errors.h"
 #include "base/text/StringUtilities.h"
+#include "frame/HostAccess.h"
 #include "frame/VariantArrays.h"
 #include "ratings/annotation/PageScript.h"
 #include "ratings/annotation/SearchAnnotationMgr.h"
@@ -33,15 +34,6 @@ bool GetResourcesPath(std::wstring& path)
     path.erase(path.find_last_not_of(L'\\') + 1);
     path.append(L"\\").append(kImageModuleName);
     return true;
-}
-
-bool IsNewerBrowser(IBrowserService* browser)
-{
-    BrowserType type = BrowserType::Unknown;
-    uint32_t major = 0;
-    uint32_t minor = 0;
-    return browser && SUCCEEDED(browser->GetBrowserType(&type)) && type == BrowserType::Second &&
-           SUCCEEDED(browser->GetBrowserVersion(&major, &minor)) && major >= kFirstNewerVersion;
 }
 
 // Adds the members that every message has, sends it and waits for the reply.
@@ -91,8 +83,9 @@ HRESULT SetResultsByMessage(IHostDocument& document, InstanceId instance, const 
 
 HRESULT SetResultsByFunction(IHostDocument& document, const std::wstring& xml)
 {
+    Variant arguments[] = {Variant::FromText(xml)};
     Variant answer;
-    const HRESULT result = CallPageFunction(document, L"wg_setResults", {Variant::FromText(xml).Get()}, answer);
+    const HRESULT result = CallPageFunction(document, L"wg_setResults", arguments, answer);
     if (answer.Type() != VT_BOOL)
         return result;
     return answer.Get().boolVal ? S_OK : S_FALSE;
@@ -204,7 +197,7 @@ bool CSearchAnnotationMgr::IsRightToLeft(IHostDocument& document)
 }
 
 HRESULT CSearchAnnotationMgr::CollectUrls(IHostDocument& document, const CollectRequest& request, bool rescan,
-                                          std::vector<Variant>& urls)
+                                          CollectedUrls& urls)
 {
     if (UsesMessages())
         return Guarded(E_UNEXPECTED, [&] { return CollectByMessage(document, request, rescan, urls); });
@@ -212,28 +205,27 @@ HRESULT CSearchAnnotationMgr::CollectUrls(IHostDocument& document, const Collect
 }
 
 HRESULT CSearchAnnotationMgr::CollectByFunction(IHostDocument& document, const CollectRequest& request, bool rescan,
-                                                std::vector<Variant>& urls)
+                                                CollectedUrls& urls)
 {
-    VARIANT pageNumber{};
-    pageNumber.vt = VT_UI2;
-    pageNumber.uiVal = request.pageNumber;
-
+    const auto browser = GetBrowser();
+    const bool newerBrowser = browser && IsBrowserAtLeast(*browser, BrowserType::Second, kFirstNewerVersion);
+    Variant arguments[] = {Variant::FromText(FormatPageKey(request.pageKey)), Variant::FromUInt16(request.pageNumber),
+                           Variant::FromBool(rescan), Variant::FromBool(newerBrowser)};
     Variant answer;
-    const HRESULT result =
-        CallPageFunction(document, L"wg_collectURLs",
-                         {Variant::FromText(FormatPageKey(request.pageKey)).Get(), pageNumber,
-                          Variant::FromBool(rescan).Get(), Variant::FromBool(IsNewerBrowser(GetBrowser().Get())).Get()},
-                         answer);
-    if (FAILED(result))
+    if (const HRESULT result = CallPageFunction(document, L"wg_collectURLs", arguments, answer); FAILED(result))
         return result;
 
-    for (const VARIANT& item : ElementsOf(&answer.Get()))
-        urls.push_back(item.vt == VT_BSTR ? Variant::FromText(item.bstrVal ? item.bstrVal : L"") : Variant());
+    for (const VARIANT& item : ElementsOf(&answer.Get())) {
+        if (item.vt == VT_BSTR)
+            urls.emplace_back(item.bstrVal ? item.bstrVal : L"");
+        else
+            urls.emplace_back(std::nullopt);
+    }
     return S_OK;
 }
 
 HRESULT CSearchAnnotationMgr::CollectByMessage(IHostDocument& document, const CollectRequest& request, bool rescan,
-                                               std::vector<Variant>& urls)
+                                               CollectedUrls& urls)
 {
     Json::Value message;
     message["frameid"] = static_cast<Json::Int>(request.pageKey);
@@ -250,10 +242,10 @@ HRESULT CSearchAnnotationMgr::CollectByMessage(IHostDocument& document, const Co
     if (count == 0)
         return S_OK;
     for (uint32_t i = 0; i < count; ++i) {
-        const auto url = TextAt(*list, i);
+        auto url = TextAt(*list, i);
         if (!url)
             return MalformedReply(IHostFrame::kReplyUrls);
-        urls.push_back(Variant::FromText(*url));
+        urls.push_back(std::move(url));
     }
 
     const auto direction = TextAt(*reply, IHostFrame::kReplyDirection);

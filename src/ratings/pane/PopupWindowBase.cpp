@@ -16,9 +16,9 @@ constexpr uint32_t kEvent2Flag = 1 << 6;
 
 PopupResources GetPopupResources(IPopupHostService& popupHost)
 {
-    PopupResources resources{.hostValue1 = 0, .hostValue0 = 0, .caller = ThisModule()};
-    popupHost.GetValue(IPopupHostService::kBrandingModule, &resources.hostValue1);
-    popupHost.GetValue(IPopupHostService::kImageModule, &resources.hostValue0);
+    PopupResources resources{.branding = 0, .images = 0, .caller = ThisModule()};
+    popupHost.GetValue(IPopupHostService::kBrandingModule, &resources.branding);
+    popupHost.GetValue(IPopupHostService::kImageModule, &resources.images);
     return resources;
 }
 

@@ -1,6 +1,7 @@
 #include "base/diagnostics/Guard.h"
 #include "base/diagnostics/Trace.h"
 #include "base/text/StringUtilities.h"
+#include "frame/HostAccess.h"
 #include "ratings/pane/PaneProbes.h"
 #include "ratings/pane/PaneText.h"
 #include "ratings/pane/StatusPanePopupWindow.h"
@@ -11,7 +12,7 @@ namespace {
 using StringUtilities::StartsWithNoCase;
 
 constexpr size_t kMaxPageUrlLength = 2048;
-constexpr uint32_t kFirstVersionWithIdn = 7; // of BrowserType::First
+constexpr uint32_t kFirstVersionWithIdn = 7;
 constexpr uint32_t kBodyFlags = 0x20008;
 constexpr uint32_t kAllFlags = 0xFFFFFFFF;
 
@@ -49,15 +50,6 @@ bool IsSafe(PaneState state)
 bool IsLocalPage(std::wstring_view url)
 {
     return StartsWithNoCase(url, L"file://") || StartsWithNoCase(url, L"mhtml:") || StartsWithNoCase(url, L"res://");
-}
-
-bool ShowsUnicodeHosts(IBrowserService& browser)
-{
-    BrowserType type = BrowserType::Unknown;
-    uint32_t major = 0;
-    uint32_t minor = 0;
-    return SUCCEEDED(browser.GetBrowserType(&type)) && type == BrowserType::First &&
-           SUCCEEDED(browser.GetBrowserVersion(&major, &minor)) && major >= kFirstVersionWithIdn;
 }
 
 } // namespace
@@ -143,7 +135,7 @@ std::wstring CStatusPanePopupWindow::GetDomainText(IPaneStateInfo& info, IThreat
 std::wstring CStatusPanePopupWindow::GetRatedSite(IThreatInfo& threats)
 {
     std::wstring site = TextOf(threats, &IThreatInfo::GetSite).String();
-    if (site.empty() || !m_site || !ShowsUnicodeHosts(*m_site))
+    if (site.empty() || !m_site || !IsBrowserAtLeast(*m_site, BrowserType::First, kFirstVersionWithIdn))
         return site;
 
     if (!m_urlMon)

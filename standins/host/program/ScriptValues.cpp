@@ -2,29 +2,17 @@
 
 #include "standins/host/program/DriverLink.h"
 
-#include <span>
+#include <vector>
 
 namespace hexpane::standin {
 namespace {
 
-constexpr VARTYPE kVariantArray = VT_ARRAY | VT_VARIANT;
-
-std::span<VARIANT> Elements(const SAFEARRAY& array)
+Variant MakeArray(const Json::Value& values)
 {
-    return {static_cast<VARIANT*>(array.pvData), array.rgsabound[0].cElements};
-}
-
-Variant MakeArray(const Json::Value& items)
-{
-    Variant made;
-    VARIANT& array = *made.Put();
-    array.parray = SafeArrayCreateVector(VT_VARIANT, 0, items.size());
-    if (!array.parray)
-        throw std::bad_alloc();
-    array.vt = kVariantArray;
-    for (Json::ArrayIndex i = 0; i < items.size(); ++i)
-        Elements(*array.parray)[i] = ToVariant(items[i]).Detach();
-    return made;
+    std::vector<Variant> items;
+    for (const Json::Value& value : values)
+        items.push_back(ToVariant(value));
+    return Variant::FromArray(items);
 }
 
 } // namespace
@@ -35,9 +23,9 @@ Json::Value ToJson(const VARIANT& value)
         return JsonText({value.bstrVal, SysStringLen(value.bstrVal)});
     if (value.vt == VT_BOOL)
         return value.boolVal != VARIANT_FALSE;
-    if (value.vt == kVariantArray && value.parray) {
+    if (value.vt == (VT_ARRAY | VT_VARIANT)) {
         Json::Value items(Json::arrayValue);
-        for (const VARIANT& item : Elements(*value.parray))
+        for (const VARIANT& item : ElementsOf(&value))
             items.append(ToJson(item));
         return items;
     }

@@ -13,17 +13,6 @@
 
 namespace hexpane::test {
 
-inline Variant MakeArray(std::vector<Variant> items)
-{
-    Variant array;
-    VARIANT* value = array.Put();
-    value->vt = VT_ARRAY | VT_VARIANT;
-    value->parray = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(items.size()));
-    for (size_t i = 0; i < items.size(); ++i)
-        static_cast<VARIANT*>(value->parray->pvData)[i] = items[i].Detach();
-    return array;
-}
-
 // An annotation image of 16 by 16, or any other element with one attribute.
 class FakeElement final : public CObject<IHostElement> {
 public:
@@ -70,6 +59,7 @@ public:
     // What has happened to it.
     std::vector<std::wstring> scripts;
     std::vector<Collection> collections;
+    bool toldOfNewerBrowser = false;
     std::wstring images; // the list that it has accepted
     std::vector<std::pair<std::wstring, uint32_t>> events;
     RefPtr<IPageEventSink> sink;
@@ -116,10 +106,11 @@ public:
             values[1].vt != VT_UI2 || values[2].vt != VT_BOOL || values[3].vt != VT_BOOL)
             return E_INVALIDARG;
         collections.push_back({*ParsePageKey(values[0]), values[1].uiVal, values[2].boolVal == VARIANT_TRUE});
+        toldOfNewerBrowser = values[3].boolVal == VARIANT_TRUE;
         std::vector<Variant> items;
         for (const wchar_t* url : urls)
             items.push_back(url ? Variant::FromText(url) : Variant::FromInt32(1));
-        return broken ? E_ABORT : CopyOut(MakeArray(std::move(items)).Detach(), result);
+        return broken ? E_ABORT : CopyOut(Variant::FromArray(items).Detach(), result);
     }
 
     HRESULT GetWindowId(int32_t* id) override { return CopyOut(-5, id); }

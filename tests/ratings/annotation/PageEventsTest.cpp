@@ -35,7 +35,7 @@ protected:
     {
         std::vector<Variant> items;
         (items.push_back(std::move(arguments)), ...);
-        const Variant array = MakeArray(std::move(items));
+        const Variant array = Variant::FromArray(items);
         VARIANT lent = array.Get();
         const auto element = elementId ? MakeObject<FakeElement>(elementId) : nullptr;
         return page->sink->OnPageEvent(Bstr(name).Get(), &lent, sizeof...(arguments), element.Get());
@@ -168,6 +168,29 @@ TEST_F(PageEventsSerial, AScrollARightClickOrAResetClosesThePane)
         ASSERT_TRUE(popup && !popup->closedWith);
         close();
         EXPECT_EQ(popup->closedWith, flags);
+    }
+}
+
+TEST_F(PageEventsSerial, OutlivesAnOwnerThatGoesWhileThePaneCloses)
+{
+    const std::function<void(CSearchAnnotationMgr&)> closers[] = {
+        [](auto& borrowed) { borrowed.HideStatusPane(); },
+        [](auto& borrowed) { borrowed.ResetPage(kTopLevelPage); },
+        [](auto& borrowed) { borrowed.ResetAllPages(false); },
+    };
+    for (const auto& close : closers) {
+        Point(L"wgresult_0");
+        ASSERT_TRUE(popup && !popup->closedWith);
+        popup->duringClose = [&] {
+            manager->Uninit();
+            page->sink.Reset();
+            provider->requests.clear();
+            ASSERT_GT(manager.Detach()->Release(), 0U) << "It has been destroyed in the middle of its work.";
+        };
+        close(*manager);
+
+        ASSERT_EQ(CSearchAnnotationMgr::Create(kTab, manager.Put()), S_OK);
+        Annotate();
     }
 }
 

@@ -195,6 +195,18 @@ TEST_F(DomAnnotation, TellsTheScriptWhereTheImagesAre)
     SetEnvironmentVariableW(L"HEXPANE_INSTALLDIR", nullptr);
 }
 
+TEST_F(DomAnnotation, TellsTheScriptOfANewerBrowser)
+{
+    const std::tuple<BrowserType, uint32_t, bool> cases[] = {
+        {BrowserType::Second, 29, false}, {BrowserType::Second, 30, true}, {BrowserType::First, 30, false}};
+    for (const auto& [type, version, newer] : cases) {
+        tab.Browser().traits.type = type;
+        tab.Browser().traits.majorVersion = version;
+        manager->Annotate(Request(), {.skipCheck = true});
+        EXPECT_EQ(page->toldOfNewerBrowser, newer) << version;
+    }
+}
+
 TEST_F(DomAnnotation, PostsAtOnceForAListedUrl)
 {
     WriteFileBytes(TempPath(L"VLX/WGKDX.dat"), R"({"Quillo": {"Search": {"AsyncCallbackMatch": {"/Quick": ""}}}})");
@@ -243,7 +255,7 @@ TEST_F(DomAnnotation, AnEmptySubFrameFallsBackOnThePageOnlyWhenAskedTo)
     EXPECT_EQ(manager->Annotate(request, {.skipCheck = true}), E_FAIL);
 }
 
-TEST_F(DomAnnotation, TheRetriesOfAnEmptyPageSpareItsSubFrames)
+TEST_F(DomAnnotation, OnlyTheRetriesOfAnEmptyPageSpareItsSubFrames)
 {
     const auto frame = MakeObject<FakeSearchPage>();
     page->urls.clear();
@@ -255,6 +267,9 @@ TEST_F(DomAnnotation, TheRetriesOfAnEmptyPageSpareItsSubFrames)
     RunCallbacks();
     EXPECT_EQ(frame->images, kSafeAndUnsafe);
     EXPECT_THAT(provider->cancelled, IsEmpty());
+
+    manager->Annotate(Request(), {});
+    EXPECT_EQ(frame->References(), 1U) << "The sub-frame's state is still there.";
 }
 
 TEST_F(DomAnnotation, AFailureLeavesThePageReadyForAnotherAttempt)
