@@ -120,7 +120,10 @@ export class Session {
     await this.flush();
   }
 
-  screenshot(file, options) {
+  async screenshot(file, options) {
+    // A popup that has just been laid out is painted a frame or two later; a picture taken before then shows it empty.
+    const painted = () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    await Promise.all([this.page, this.popup?.frame].filter(Boolean).map((frame) => frame.evaluate(painted)));
     return this.page.screenshot({ path: file, ...options });
   }
 
