@@ -2,6 +2,7 @@
 
 #include "frame/SubscriberBase.h"
 #include "standins/host/core/Host.h"
+#include "tests/support/FailingAllocations.h"
 
 #include <gmock/gmock.h>
 
@@ -33,6 +34,20 @@ struct Instance final : CSubscriberBase<> {
     }
 
     InstanceId id = kNoInstance;
+};
+
+// The first one made leaves no memory for filing it in the plug-in's map.
+struct UnfileableInstance final : CSubscriberBase<> {
+    UnfileableInstance()
+    {
+        if (!failure)
+            failure.emplace();
+    }
+
+    HRESULT Initialize(InstanceId) override { return S_OK; }
+    HRESULT Uninitialize() override { return S_OK; }
+
+    static inline std::optional<AllocationFailure> failure;
 };
 
 class Plugin : public testing::Test {
@@ -83,6 +98,22 @@ TEST_F(Plugin, DropsAnInstanceThatDoesNotInitialise)
     EXPECT_EQ(m_plugin->CreateInstance(Instance::kThrowing), E_OUTOFMEMORY);
     EXPECT_THAT(Instance::uninitialized, ElementsAre(Instance::kHalfHearted, Instance::kThrowing));
     EXPECT_EQ(ModuleObjectCount::Get(), objects);
+}
+
+TEST_F(Plugin, ReleasesAnInstanceThatCannotBeFiled)
+{
+    const RefPtr<IPluginObject> plugin = MakeObject<CPluginImpl<UnfileableInstance>>();
+    plugin->Initialize(m_host.Get());
+    const uint32_t objects = ModuleObjectCount::Get();
+    EXPECT_EQ(plugin->CreateInstance(1), E_OUTOFMEMORY);
+    EXPECT_TRUE(UnfileableInstance::failure->Happened());
+    EXPECT_EQ(ModuleObjectCount::Get(), objects);
+
+    EXPECT_EQ(plugin->CreateInstance(1), S_OK);
+    EXPECT_EQ(ModuleObjectCount::Get(), objects + 1);
+    plugin->Uninitialize();
+    EXPECT_EQ(ModuleObjectCount::Get(), objects);
+    UnfileableInstance::failure.reset();
 }
 
 } // namespace
