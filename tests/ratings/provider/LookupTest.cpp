@@ -6,6 +6,7 @@
 #include "ratings/provider/RatingCollection.h"
 #include "standins/services/ratings/SiteRating.h"
 #include "tests/ratings/RatingAnswers.h"
+#include "tests/support/FailingAllocations.h"
 #include "tests/support/Slots.h"
 
 #include <gmock/gmock.h>
@@ -14,6 +15,7 @@ namespace hexpane::test {
 namespace {
 
 using standin::SiteRating;
+using testing::AnyOf;
 using testing::ElementsAre;
 using Texts = std::vector<std::wstring>;
 
@@ -277,6 +279,43 @@ TEST_F(LookupTest, DetailsCarryTheirListsAndAreEqualOnlyToThemselves)
     EXPECT_FALSE(detail->IsEqual(Rate(shop).threats.Get()));
     EXPECT_EQ(CallSlot<IObjectOwner*>(rating.threats.Get(), 11), nullptr);
     EXPECT_EQ(CallSlot<IObjectOwner*>(rating.shopping.Get(), 12), nullptr);
+}
+
+// Each allocation fails in turn. A record that the cache cannot take costs nothing, any other failure is told.
+TEST_F(LookupTest, RunningOutOfMemoryIsToldAndLeavesTheRequestWhole)
+{
+    const std::wstring known = L"http://known.t/", url = L"http://" + std::wstring(20, L's') + L".t/page";
+    const auto reply = Reply({{.site = std::wstring(20, L's') + L".t", .safety = L"g", .brands = {L"brand"}}});
+    size_t toldAdding = 0, toldParsing = 0;
+    for (size_t passing = 0;; ++passing) {
+        SCOPED_TRACE(passing);
+        const auto lookup = Ask({known});
+        const AllocationFailure failure(passing);
+        const HRESULT added = lookup->AddURL(url.c_str());
+        if (!failure.Happened()) {
+            EXPECT_EQ(added, S_OK);
+            break;
+        }
+        ASSERT_THAT(added, AnyOf(S_OK, E_OUTOFMEMORY));
+        toldAdding += added == E_OUTOFMEMORY;
+        EXPECT_EQ(NumberOf(*lookup, &ILookup::GetCount), added == S_OK ? 2U : 1U);
+        EXPECT_EQ(RequestOf(*lookup), added == S_OK ? Texts({known, url}) : Texts({known}));
+    }
+    for (size_t passing = 0;; ++passing) {
+        SCOPED_TRACE(passing);
+        PublishRatingCache(MakeObject<CLookupUrl>(Clock::System()));
+        const auto lookup = Ask({url});
+        const AllocationFailure failure(passing);
+        const HRESULT parsed = lookup->ParseReply(reply.Get());
+        if (!failure.Happened()) {
+            EXPECT_EQ(parsed, S_OK);
+            break;
+        }
+        ASSERT_THAT(parsed, AnyOf(S_OK, E_OUTOFMEMORY));
+        toldParsing += parsed == E_OUTOFMEMORY;
+    }
+    EXPECT_GT(toldAdding, 0U);
+    EXPECT_GT(toldParsing, 0U);
 }
 
 TEST(NamedValueMapTest, EnumeratesUntilItIsCleared)
