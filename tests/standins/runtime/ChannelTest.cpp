@@ -1,4 +1,5 @@
 #include "base/platform/Handles.h"
+#include "base/platform/User.h"
 #include "frame/ModuleLoader.h"
 #include "frame/ObjectBase.h"
 #include "frame/VariantArrays.h"
@@ -8,6 +9,9 @@
 #include <hexpane/Channels.h>
 
 #include <gmock/gmock.h>
+
+#include <aclapi.h>
+#include <sddl.h>
 
 namespace hexpane::test {
 namespace {
@@ -40,6 +44,17 @@ RefPtr<IVariantArray> EveryKindOfElement()
     outer->SetUInt64(2, uint64_t{1} << 40);
     outer->SetItem(11, inner.Get());
     return outer;
+}
+
+std::wstring PipeName(const wchar_t* channel)
+{
+    return std::wstring(L"\\\\.\\pipe\\Quorvale.") + qzGetInstanceName() + L'.' + channel;
+}
+
+std::optional<std::wstring> SidText(PSID sid)
+{
+    UniqueLocal<wchar_t> text;
+    return ConvertSidToStringSidW(sid, text.Put()) ? std::optional<std::wstring>(text.Get()) : std::nullopt;
 }
 
 class Channels : public testing::Test {
@@ -94,10 +109,55 @@ TEST_F(Channels, CarryEveryKindOfElementAndSurviveTheirServersRestart)
     EXPECT_TRUE(FAILED(m_channel->Send(kId, nullptr, m_reply.Put())));
 }
 
+TEST_F(Channels, LetInNoOneButTheirUser)
+{
+    ASSERT_EQ(Serve(m_server), kOk);
+    const std::wstring name = PipeName(L"test");
+    ASSERT_TRUE(WaitNamedPipeW(name.c_str(), kPatience));
+    const UniqueHandle pipe(
+        CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(pipe);
+
+    PSID owner = nullptr;
+    PACL access = nullptr;
+    UniqueLocal<void> descriptor;
+    ASSERT_EQ(GetSecurityInfo(pipe.Get(), SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                              &owner, nullptr, &access, nullptr, descriptor.Put()),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    const std::optional<std::wstring> user = CurrentUserSid();
+    ASSERT_TRUE(user);
+    EXPECT_EQ(SidText(owner), user);
+
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    ASSERT_TRUE(GetSecurityDescriptorControl(descriptor.Get(), &control, &revision));
+    EXPECT_TRUE(control & SE_DACL_PROTECTED);
+    ASSERT_TRUE(access);
+    ASSERT_EQ(access->AceCount, 1);
+    void* entry = nullptr;
+    ASSERT_TRUE(GetAce(access, 0, &entry));
+    const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(entry);
+    EXPECT_EQ(allowed->Header.AceType, ACCESS_ALLOWED_ACE_TYPE);
+    EXPECT_EQ(SidText(const_cast<DWORD*>(&allowed->SidStart)), user);
+}
+
+TEST_F(Channels, RefuseAServerOfAnotherUser)
+{
+    // The administrators, whom a squatter might name as the owner, are not the user.
+    UniqueLocal<void> descriptor;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"O:BAD:(A;;GA;;;WD)", SDDL_REVISION_1,
+                                                                     descriptor.Put(), nullptr));
+    SECURITY_ATTRIBUTES security{sizeof security, descriptor.Get(), FALSE};
+    const UniqueHandle squatter(CreateNamedPipeW(PipeName(L"test").c_str(), PIPE_ACCESS_DUPLEX, 0,
+                                                 PIPE_UNLIMITED_INSTANCES, 0, 0, 0, &security));
+    ASSERT_TRUE(squatter) << GetLastError();
+    EXPECT_TRUE(FAILED(m_factory->OpenChannel(L"test", m_channel.Put())));
+}
+
 TEST_F(Channels, DropAClientThatSendsNonsenseAndServeTheNext)
 {
     ASSERT_EQ(Serve(m_server), kOk);
-    const std::wstring name = std::wstring(L"\\\\.\\pipe\\Quorvale.") + qzGetInstanceName() + L".test";
+    const std::wstring name = PipeName(L"test");
     for (const std::string_view nonsense : {std::string_view("\3\0\0\0abc", 7), std::string_view("\xFF\xFF\xFF\xFF")}) {
         ASSERT_TRUE(WaitNamedPipeW(name.c_str(), kPatience));
         const UniqueHandle pipe(
