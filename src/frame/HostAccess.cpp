@@ -41,8 +41,10 @@ HRESULT AcquireProcessHost(IPluginHost* host)
 
 void ReleaseProcessHost()
 {
+    // Let go of after the lock: the host's last release may wait for a thread of its own that starts a plug-in.
+    RefPtr<IPluginHost> reference;
     const std::scoped_lock lock(g_hostLock);
-    const auto reference = RefPtr<IPluginHost>::Adopt(g_host);
+    reference = RefPtr<IPluginHost>::Adopt(g_host);
     if (--g_initializedPlugins < 1)
         g_host = nullptr;
 }

@@ -3,8 +3,12 @@
 #include "frame/SubscriberBase.h"
 #include "standins/host/core/Host.h"
 #include "tests/support/FailingAllocations.h"
+#include "tests/support/Signal.h"
 
 #include <gmock/gmock.h>
+
+#include <functional>
+#include <thread>
 
 namespace hexpane::test {
 namespace {
@@ -50,6 +54,23 @@ struct UnfileableInstance final : CSubscriberBase<> {
     static inline std::optional<AllocationFailure> failure;
 };
 
+// A host that does something of its own when it goes.
+class PassingHost final : public CObject<IPluginHost> {
+public:
+    explicit PassingHost(std::function<void()> atTheEnd) : m_atTheEnd(std::move(atTheEnd)) {}
+
+    HRESULT RegisterService(const GUID&, IObjectBase*) override { return E_NOTIMPL; }
+    HRESULT QueryInstanceService(InstanceId, const GUID&, void**) override { return E_NOTIMPL; }
+    HRESULT QueryService(const GUID&, void**) override { return E_NOTIMPL; }
+    HRESULT UnregisterServiceByCookie(uint32_t, const GUID&, IObjectBase*) override { return E_NOTIMPL; }
+    HRESULT UnregisterService(const GUID&, IObjectBase*) override { return E_NOTIMPL; }
+
+private:
+    void FinalRelease() override { m_atTheEnd(); }
+
+    const std::function<void()> m_atTheEnd;
+};
+
 class Plugin : public testing::Test {
 protected:
     Plugin() { Instance::uninitialized.clear(); }
@@ -75,6 +96,27 @@ TEST_F(Plugin, SharesOneHostUntilTheLastLetsGo)
     EXPECT_EQ(ProcessHost(), m_host.Get());
     other.Reset();
     EXPECT_EQ(ProcessHost(), nullptr);
+}
+
+// The host's last release waits for a thread of its own, which starts a plug-in for the next host meanwhile.
+TEST_F(Plugin, LetsGoOfTheHostWithoutHoldingUpTheNext)
+{
+    std::thread starter;
+    const Signal started;
+    const RefPtr<IPluginObject> next = MakeObject<CPluginImpl<Instance>>();
+    const auto startNext = [&] {
+        starter = std::thread([&] {
+            EXPECT_EQ(next->Initialize(m_host.Get()), S_OK);
+            started.Set();
+        });
+        EXPECT_TRUE(started.Wait());
+    };
+    EXPECT_EQ(m_plugin->Initialize(MakeObject<PassingHost>(startNext).Get()), S_OK);
+
+    m_plugin->Uninitialize();
+    starter.join();
+    EXPECT_EQ(ProcessHost(), m_host.Get());
+    next->Uninitialize();
 }
 
 TEST_F(Plugin, KeepsOneInstanceAnIdAndRemovesLeftoversInOrder)

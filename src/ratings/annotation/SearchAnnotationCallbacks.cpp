@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 
 namespace hexpane {
 namespace {
@@ -172,29 +173,33 @@ HRESULT CSearchAnnotationMgr::OnRatingsComplete(IRatingCollection* ratings, HRES
 {
     const RefPtr self(this);
     return Guarded(S_OK, [&] {
-        const qzScopedLock lock(m_lock);
         const auto number = static_cast<PageNumber>(pageNumber);
-        const PagePtr page = FindPage(pageKey);
-        // An answer that was too far on its way to be cancelled must not follow one that has been given at once.
-        if (!page || page->pageNumber != number || page->ratingRequest == kNoRatingRequest) {
-            Trace(Severity::Information, L"The ratings for page {}, key {} are no longer wanted", number, pageKey);
-            return S_OK;
-        }
+        {
+            const qzScopedLock lock(m_lock);
+            const PagePtr page = FindPage(pageKey);
+            // An answer that was too far on its way to be cancelled must not follow one that has been given at once.
+            if (!page || page->pageNumber != number || page->ratingRequest == kNoRatingRequest) {
+                Trace(Severity::Information, L"The ratings for page {}, key {} are no longer wanted", number, pageKey);
+                return S_OK;
+            }
 
-        uint32_t count = 0;
-        if (result != S_OK || !ratings || FAILED(ratings->GetCount(&count)) || count == 0 ||
-            count != page->urls.size()) {
-            Trace(Severity::Error, L"Got {} ratings for {} results: {}", count, page->urls.size(), Hex(result));
-            return S_OK;
-        }
+            uint32_t count = 0;
+            if (result != S_OK || !ratings || FAILED(ratings->GetCount(&count)) || count == 0 ||
+                count != page->urls.size()) {
+                Trace(Severity::Error, L"Got {} ratings for {} results: {}", count, page->urls.size(), Hex(result));
+                return S_OK;
+            }
 
-        std::vector<AnnotationResult> results;
-        results.reserve(count);
-        for (uint32_t i = 0; i < count; ++i)
-            results.push_back(ReadAnnotationResult(*ratings, i));
-        page->xml = BuildResultList(results);
-        page->results = std::move(results);
-        page->entry.Reset();
+            std::vector<AnnotationResult> results;
+            results.reserve(count);
+            for (uint32_t i = 0; i < count; ++i)
+                results.push_back(ReadAnnotationResult(*ratings, i));
+            page->xml = BuildResultList(results);
+            page->results = std::move(results);
+            page->entry.Reset();
+        }
+        // This is mostly the provider's worker. A host may take a call from there only with the help of the browser's
+        // thread, which may be waiting for the lock on its way to leave the page.
         return HandOverResults(number, pageKey);
     });
 }
@@ -207,42 +212,65 @@ HRESULT CSearchAnnotationMgr::HandOverResults(PageNumber number, PageKey key)
 
 void CSearchAnnotationMgr::RunResultStep(PageNumber number, PageKey key)
 {
-    const qzScopedLock lock(m_lock);
-    const PagePtr page = FindPage(key);
-    if (!page || page->pageNumber != number) {
-        Trace(Severity::Information, L"The result list for page {}, key {} is no longer wanted", number, key);
-        return;
+    RefPtr<IHostDocument> document;
+    std::wstring xml;
+    {
+        const qzScopedLock lock(m_lock);
+        const PagePtr page = FindPage(key);
+        if (!page || page->pageNumber != number) {
+            Trace(Severity::Information, L"The result list for page {}, key {} is no longer wanted", number, key);
+            return;
+        }
+        if (!page->document || page->xml.empty()) {
+            Trace(Severity::Error, L"Page {}, key {} has no document or no result list", number, key);
+            return;
+        }
+        document = page->document;
+        xml = page->xml;
     }
-    const auto document = page->document;
-    if (!document || page->xml.empty()) {
-        Trace(Severity::Error, L"Page {}, key {} has no document or no result list", number, key);
-        return;
-    }
-    FollowUpResults(number, key, SetResults(*document, page->xml));
+    // Without the lock, for the reason that OnRatingsComplete gives: in browser kind 3 this is the provider's worker.
+    FollowUpResults(number, key, SetResults(*document, xml));
 }
 
+// The page may have been left while it was given its results.
 void CSearchAnnotationMgr::FollowUpResults(PageNumber number, PageKey key, HRESULT answer)
 {
-    // Every retry files a request of its own. The last is the one that found the results.
-    const auto found = std::find_if(m_requests.rbegin(), m_requests.rend(), [&](const auto& filed) {
-        return filed.second->pageKey == key && filed.second->pageNumber == number;
-    });
-    if (found == m_requests.rend())
-        return;
+    struct Timer {
+        Callback callback;
+        RequestId id;
+        uint32_t delayMs;
+    };
+    std::optional<Timer> next;
+    RequestPtr finished; // let go of after the lock, since it holds a document
+    {
+        const qzScopedLock lock(m_lock);
+        if (const PagePtr page = FindPage(key); !page || page->pageNumber != number || !page->document)
+            return;
 
-    const auto [id, request] = *found;
-    if (answer == S_OK && m_watchResults) {
-        request->tries = kWatchRuns;
-        request->refusals = 0;
-        StartTimer(Callback::Watch, id, kWatchIntervalMs);
-    } else if (answer == S_FALSE && request->refusals < kMaxRefusals) {
-        request->tries = 1;
-        ++request->refusals;
-        m_listRefused = true;
-        StartTimer(Callback::Collect, id, kRefusalRetryMs);
-    } else {
-        m_requests.erase(id);
+        // Every retry files a request of its own. The last is the one that found the results.
+        const auto found = std::find_if(m_requests.rbegin(), m_requests.rend(), [&](const auto& filed) {
+            return filed.second->pageKey == key && filed.second->pageNumber == number;
+        });
+        if (found == m_requests.rend())
+            return;
+
+        const auto [id, request] = *found;
+        if (answer == S_OK && m_watchResults) {
+            request->tries = kWatchRuns;
+            request->refusals = 0;
+            next = Timer{Callback::Watch, id, kWatchIntervalMs};
+        } else if (answer == S_FALSE && request->refusals < kMaxRefusals) {
+            request->tries = 1;
+            ++request->refusals;
+            m_listRefused = true;
+            next = Timer{Callback::Collect, id, kRefusalRetryMs};
+        } else {
+            finished = request;
+            m_requests.erase(id);
+        }
     }
+    if (next)
+        StartTimer(next->callback, next->id, next->delayMs);
 }
 
 } // namespace hexpane

@@ -1,4 +1,5 @@
 #include "tests/ratings/annotation/AnnotationFixture.h"
+#include "tests/support/Signal.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <thread>
@@ -161,6 +162,33 @@ TEST_P(Annotation, CanBeShutDownFromInsideAPageCall)
 
     EXPECT_FALSE(host->Callbacks().IsRegistered(kTab));
     EXPECT_THAT(provider->cancelledOwners, ElementsAre(kTab));
+}
+
+// A host may need the browser's thread to take a call that comes from another thread, and that thread may be on its way
+// into the manager to leave the page. Here the page and the host wait for it when the provider's worker calls them.
+TEST_P(Annotation, TheProvidersWorkerCallsOutWithoutTheLock)
+{
+    const DWORD browserThread = GetCurrentThreadId();
+    const Signal workerCallsOut;
+    const Signal pageLeft;
+    const auto waitForTheBrowser = [&] {
+        if (GetCurrentThreadId() != browserThread && !workerCallsOut.IsSet()) {
+            workerCallsOut.Set();
+            EXPECT_TRUE(pageLeft.Wait());
+        }
+    };
+    page->duringSetResults = waitForTheBrowser;
+    host->Callbacks().SetListener(waitForTheBrowser);
+
+    manager->Annotate(Request(), {});
+    std::thread worker([&] { provider->requests.at(0).Answer(); });
+    EXPECT_TRUE(workerCallsOut.Wait());
+    manager->ResetAllPages(false);
+    pageLeft.Set();
+    worker.join();
+
+    EXPECT_THAT(RunCallbacks(), testing::AllOf(testing::Each(kPost), testing::SizeIs(testing::Le(1U))));
+    EXPECT_EQ(page->images, GetParam() == BrowserKind::Chrome ? kSafeAndUnsafe : L"");
 }
 
 TEST_F(DomAnnotation, TouchesThePageOnlyFromTheHostsCallback)
