@@ -1,11 +1,14 @@
 #include "base/platform/Path.h"
 #include "base/platform/ScopeExit.h"
 #include "bench/Benchmark.h"
+#include "bench/HeapUse.h"
 #include "bench/LargeBlockList.h"
 #include "phishing/engine/ConfigurationMgr.h"
 #include "phishing/url/UrlParser.h"
 #include "standins/services/publisher/LoadedConfiguration.h"
 #include "standins/services/publisher/Publisher.h"
+
+#include <fmt/format.h>
 
 #include <filesystem>
 #include <random>
@@ -89,13 +92,26 @@ Measurement MeasureLoad(const Input&)
     standin::PublishToFile(standin::CompileDescription(DescribeList()), path);
     const ScopeExit removeFile([&] { DeleteFileW(path.c_str()); });
 
-    const auto load = [&] {
-        Configuration configuration;
-        IndicatorsData indicators;
+    const auto load = [&](Configuration& configuration, IndicatorsData& indicators) {
         if (!ConfigurationMgr::LoadConfigFile(path, configuration, indicators))
             throw std::runtime_error("the image does not load");
     };
-    return CompareTimes(1, load, [&] { Use(ReadWholeFile(path).value()); });
+    Measurement result = CompareTimes(
+        1,
+        [&] {
+            Configuration configuration;
+            IndicatorsData indicators;
+            load(configuration, indicators);
+        },
+        [&] { Use(ReadWholeFile(path).value()); });
+
+    // All that the loaded image holds is charged to the entries of its list.
+    HeapUse use;
+    Configuration configuration;
+    IndicatorsData indicators;
+    load(configuration, indicators);
+    result.remark = fmt::format("{:.1f} bytes held an entry", static_cast<double>(use.Now()) / kListedDomains);
+    return result;
 }
 
 const Benchmark kLookup("host_lookup", 0.6, MeasureLookup);

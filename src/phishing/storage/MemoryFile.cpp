@@ -57,14 +57,24 @@ bool MemoryFile::Get(void* destination, size_t size, bool scramble)
         TraceInfo("MemoryFile::Get", 1, "Trying to read zero bytes?");
         return true;
     }
-    if (!VerifyDataAvailable(size))
+    const std::optional<std::span<const uint8_t>> bytes = Take(size);
+    if (!bytes)
         return false;
 
-    std::memcpy(destination, &m_image[m_position], size);
-    m_position += size;
+    std::memcpy(destination, bytes->data(), size);
     if (scramble)
         Scramble({static_cast<uint8_t*>(destination), size});
     return true;
+}
+
+std::optional<std::span<const uint8_t>> MemoryFile::Take(size_t size)
+{
+    if (m_mode != Mode::Read || !VerifyDataAvailable(size))
+        return std::nullopt;
+
+    const std::span<const uint8_t> bytes = m_image.subspan(m_position, size);
+    m_position += size;
+    return bytes;
 }
 
 bool MemoryFile::Put(const void* bytes, size_t size, bool scramble)

@@ -68,6 +68,9 @@ public:
     std::span<const uint8_t> WrittenBytes() const { return m_written; }
 
     bool Get(void* destination, size_t size, bool scramble = false);
+
+    // The next bytes where they lie, for a reader that converts many items at once. Valid until the next load.
+    std::optional<std::span<const uint8_t>> Take(size_t size);
     bool Put(const void* bytes, size_t size, bool scramble = false);
 
     // Whether that many more bytes can be read; a streamed file is read as far as that takes.
