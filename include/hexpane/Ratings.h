@@ -125,7 +125,8 @@ struct IRatingCallback : IObjectBase {
     static constexpr GUID kIid = MakeGuid("{D81F4A98-2CD7-4339-B072-3376746C7A3C}");
 
     // Comes on the provider's worker thread or, for an answer given at once, on the requester's own. After a failure
-    // the collection still holds the ratings that were cached; the others are Untested.
+    // the collection still holds the ratings that were cached; the others are Untested. It is null when there was no
+    // memory for it.
     virtual HRESULT OnRatingsComplete(IRatingCollection* ratings, HRESULT result, uint64_t context1,
                                       uint64_t context2) = 0; // 3
 };

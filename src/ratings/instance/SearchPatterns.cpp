@@ -90,8 +90,10 @@ HRESULT GetSearchPatternList(std::vector<SearchPatternItem>& items)
 
 bool UrlPatternMatcher::Matches(const std::wstring& expression)
 {
-    // With the last two, "$" and "." treat a line end as ECMAScript has it.
-    using Regex = boost::wregex;
+    // The C library's traits, not the standard library's: those read the numbers of a repeat through a stream and its
+    // locale, which end the process when an allocation fails there. With the last two flags, "$" and "." treat a line
+    // end as ECMAScript has it.
+    using Regex = boost::basic_regex<wchar_t, boost::c_regex_traits<wchar_t>>;
     const Regex regex(expression, Regex::ECMAScript | Regex::icase | Regex::no_mod_m | Regex::no_mod_s);
     const MeteredIterator begin(std::to_address(m_url.begin()), m_stepsLeft);
     const MeteredIterator end(std::to_address(m_url.end()), m_stepsLeft);

@@ -43,23 +43,27 @@ private:
     CLookupService& m_client;
 };
 
+// An idle item holds nothing, so that the client can keep one in reserve without holding itself.
 class CLookupService::CRatingReplyWorkItem final : public qzRefCounted {
 public:
-    CRatingReplyWorkItem(CLookupService& client, RefPtr<IVariantArray> message)
-        : m_client(&client), m_message(std::move(message))
-    {}
-
     void Destroy() override { delete this; }
+
+    void Hold(CLookupService& client, RefPtr<IVariantArray> message)
+    {
+        m_client = &client;
+        m_message = std::move(message);
+    }
 
     void Run(HANDLE) override
     {
         Guarded([&] { m_client->Dispatch(*m_message); });
         Guarded([&] { m_client->FailOverdueRequests(); });
+        Guarded([&] { m_client->EnsureSpareItem(); });
     }
 
 private:
-    const RefPtr<CLookupService> m_client;
-    const RefPtr<IVariantArray> m_message;
+    RefPtr<CLookupService> m_client;
+    RefPtr<IVariantArray> m_message;
 };
 
 HRESULT CLookupService::CreateInstance(ILookupService** service)
@@ -142,6 +146,7 @@ RefPtr<IChannel> CLookupService::Connect()
 
     Trace(Severity::Information, L"Connected to the channel {}", kChannelName);
     m_channel = channel;
+    Guarded([&] { EnsureSpareItem(); });
     return channel;
 }
 
@@ -231,9 +236,28 @@ void CLookupService::OnChannelReply(IObjectBase* message)
         Trace(Severity::Error, L"A message of the rating service is no array");
         return;
     }
-    const RefPtr<qzRefCounted> item = new CRatingReplyWorkItem(*this, std::move(ratings));
+    // A reply dropped here would leave its request to the sweep, which only a later reply starts.
+    RefPtr<CRatingReplyWorkItem> item =
+        Guarded(RefPtr<CRatingReplyWorkItem>(), [] { return RefPtr<CRatingReplyWorkItem>(new CRatingReplyWorkItem); });
+    if (!item) {
+        const qzScopedLock lock(m_serviceLock);
+        item = static_cast<CRatingReplyWorkItem*>(m_spareItem.Get());
+        m_spareItem.Reset();
+    }
+    if (!item) {
+        Trace(Severity::Error, L"No memory is left for a message of the rating service");
+        return;
+    }
+    item->Hold(*this, std::move(ratings));
     if (!m_dispatcher.Queue(item.Get()))
         Trace(Severity::Error, L"Cannot queue a message of the rating service");
+}
+
+void CLookupService::EnsureSpareItem()
+{
+    const qzScopedLock lock(m_serviceLock);
+    if (!m_spareItem)
+        m_spareItem = new CRatingReplyWorkItem;
 }
 
 void CLookupService::EnsureDispatcher()

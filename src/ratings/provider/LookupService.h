@@ -49,6 +49,8 @@ private:
 
     void OnChannelReply(IObjectBase* message);
     void EnsureDispatcher();
+    // Throws std::bad_alloc.
+    void EnsureSpareItem();
     HRESULT EnsureCache();
     void Dispatch(IVariantArray& message);
     PendingLookups::node_type TakePendingRequest(RatingRequestId id);
@@ -65,6 +67,7 @@ private:
     qzCriticalSection m_serviceLock;
     RefPtr<IChannel> m_channel;
     RefPtr<CLookupUrl> m_cache = SharedRatingCache();
+    RefPtr<qzRefCounted> m_spareItem; // a CRatingReplyWorkItem, for a reply that arrives when no memory is left
     qzWorkerThread m_dispatcher;
 };
 

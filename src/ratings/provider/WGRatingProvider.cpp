@@ -208,7 +208,12 @@ HRESULT CWGRatingProvider::OnLookupComplete(CLookup* lookup, RatingRequestId req
         return E_FAIL;
     }
     Trace(Severity::Information, L"Rating request {} is complete: {}", request, Hex(status));
-    return Guarded(E_FAIL, [&] { return DeliverResults(*lookup, entry.mapped(), status); });
+    const PendingRatingRequest& requester = entry.mapped();
+    const HRESULT delivered = Guarded(E_FAIL, [&] { return DeliverResults(*lookup, requester, status); });
+    // Without its ratings the requester must still learn that its request is over.
+    if (FAILED(delivered))
+        requester.callback->OnRatingsComplete(nullptr, delivered, requester.context1, requester.context2);
+    return delivered;
 }
 
 HRESULT CWGRatingProvider::DeliverResults(const CLookup& lookup, const PendingRatingRequest& requester, HRESULT result)
