@@ -27,9 +27,9 @@ HRESULT CWGPlugin::Uninitialize()
 
 HRESULT CWGPlugin::StartProvider()
 {
-    if (const HRESULT result = CWGRatingProvider::Create(m_provider.Put()); FAILED(result)) {
+    if (const HRESULT result = CWGRatingProvider::Create(m_provider.Put()); FAILED(result) || !m_provider) {
         Trace(Severity::Error, L"Cannot create the rating provider: {}", Hex(result));
-        return result;
+        return FAILED(result) ? result : E_FAIL;
     }
 
     m_host = ProcessHost();
