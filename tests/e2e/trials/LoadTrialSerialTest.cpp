@@ -12,6 +12,7 @@
 #include <hexpane/Ratings.h>
 
 #include <fmt/xchar.h>
+
 #include <psapi.h>
 
 #include <algorithm>
@@ -33,6 +34,9 @@ constexpr uint32_t kShortPages = 60;
 constexpr uint32_t kLongPages = 2000;
 // A page is left before its answer when its number leaves this remainder.
 constexpr uint32_t kLeftEvery = 3;
+constexpr uint32_t kFrameEvery = 5;
+// A tab is closed after so many pages, and the browser goes on in a new one.
+constexpr uint32_t kReopenEvery = 25;
 constexpr uint32_t kSamples = 10;
 // Over the second half. A leak of a few hundred bytes a page would exceed them in the long form.
 constexpr int64_t kPrivateGrowthBound = 16 << 20;
@@ -97,6 +101,7 @@ struct Page {
 
     Kind GetKind() const { return kKinds[number % std::size(kKinds)]; }
     bool IsLeft() const { return number % kLeftEvery == kLeftEvery - 1; }
+    bool HasFrame() const { return number % kFrameEvery == kFrameEvery - 1; }
     // The host names carry the tab and the page, so that a rating can be told from another page's.
     std::wstring Site() const
     {
@@ -148,9 +153,12 @@ struct Told {
 // Keeps what the module tells one tab, until the tab's thread has checked it.
 class Recorder {
 public:
-    explicit Recorder(Tab& tab)
+    // The listener keeps the recorder, since the module may hold the tab's service after the tab has closed.
+    static std::shared_ptr<Recorder> For(Tab& tab)
     {
-        tab.Statuses().SetListener([this](ISiteStatus& status) { Take(status); });
+        auto recorder = std::make_shared<Recorder>();
+        tab.Statuses().SetListener([recorder](ISiteStatus& status) { recorder->Take(status); });
+        return recorder;
     }
 
     // Wakes the waiters, since an answer may never come once a service has been killed.
@@ -328,57 +336,77 @@ protected:
         ASSERT_EQ(module->Ratings().initialized, S_OK);
     }
 
-    // One browser: checks each page that it has left, and waits on those that it keeps.
+    // One browser: checks each page that it has left, and waits on those that it keeps. Now and then it closes its
+    // tab, with work in flight, and goes on in a new one.
     Tally Browse(InstanceId id, uint32_t pages)
     {
-        Tab& tab = module->OpenTab(id);
-        Recorder recorder(tab);
-        {
-            const std::scoped_lock lock(m_recordersLock);
-            m_recorders.push_back(&recorder);
-        }
-
         Tally tally;
         std::vector<Told> pending;
+        InstanceId instance = id;
+        Tab* tab = &module->OpenTab(instance);
+        auto recorder = Recorder::For(*tab);
+        const auto collect = [&] {
+            std::vector<Told> told = recorder->TakeAll();
+            pending.insert(pending.end(), told.begin(), told.end());
+        };
+        Watch(recorder);
+
         for (uint32_t number = 0; number < pages && !HasFailure(); ++number) {
             const Page page{id, number};
             const uint32_t ratingEpoch = surroundings.ratingEpoch;
             const bool ratingUp = surroundings.ratingUp;
 
-            const Frame top = Frame::Top(page.Url());
-            tab.Navigate(top);
-            LoadFrame(tab, top, page.Title());
+            LoadPage(*tab, page);
             // The host's own history is not needed: the recorder has it all.
-            tab.Statuses().ClearHistory();
-
+            tab->Statuses().ClearHistory();
             if (page.IsLeft()) {
                 ++tally.left;
             } else {
-                WaitForAnswers(recorder, page, ratingEpoch, ratingUp, tally);
-                CheckAnswers(recorder, page);
-                tab.AnalysisDone(top.url);
-                tab.EndPage(top.url);
+                WaitForAnswers(*recorder, page, ratingEpoch, ratingUp, tally);
+                CheckAnswers(*recorder, page);
+                tab->AnalysisDone(page.Url());
+                tab->EndPage(page.Url());
             }
+            collect();
+            CheckFinishedPages(pending, id, number + 1, tally);
 
-            std::vector<Told> told = recorder.TakeAll();
-            pending.insert(pending.end(), told.begin(), told.end());
-            CheckFinishedPages(pending, id, number, tally);
+            if (number % kReopenEvery == kReopenEvery - 1 || number == pages - 1) {
+                module->CloseTab(instance);
+                collect();
+                CheckFinishedPages(pending, id, number + 1, tally, true);
+                pending.clear();
+                if (number != pages - 1) {
+                    instance += kBrowsers;
+                    tab = &module->OpenTab(instance);
+                    recorder = Recorder::For(*tab);
+                    Watch(recorder);
+                }
+            }
             ++tally.pages;
             ++m_pagesDone;
             m_progress.NotifyAll();
         }
-
-        // The last page, once a next one has begun.
-        tab.BeginNavigation(L"about:blank");
-        std::vector<Told> told = recorder.TakeAll();
-        pending.insert(pending.end(), told.begin(), told.end());
-        CheckFinishedPages(pending, id, pages, tally);
-        {
-            const std::scoped_lock lock(m_recordersLock);
-            std::erase(m_recorders, &recorder);
-        }
-        tab.Statuses().SetListener({});
         return tally;
+    }
+
+    // Some pages have a frame, which is loaded first.
+    static void LoadPage(const Tab& tab, const Page& page)
+    {
+        const Frame top = Frame::Top(page.Url());
+        tab.Navigate(top);
+        if (page.HasFrame()) {
+            const Frame child = top.Child(1, fmt::format(L"http://frame.test/t{}/p{}", page.tab, page.number));
+            tab.Navigate(child);
+            LoadFrame(tab, child, kHarmlessTitle, 1);
+        }
+        LoadFrame(tab, top, page.Title());
+    }
+
+    void Watch(const std::shared_ptr<Recorder>& recorder)
+    {
+        const std::scoped_lock lock(m_recordersLock);
+        std::erase_if(m_recorders, [](const std::weak_ptr<Recorder>& watched) { return watched.expired(); });
+        m_recorders.push_back(recorder);
     }
 
     // The engine always answers. A rating may be lost with a killed service, which wakes the waiter.
@@ -443,7 +471,9 @@ protected:
     // Splits what the tab was told by the engine's page-begun status, and checks each page that is over. A page's
     // statuses belong to it alone: its level never falls, a blocked page reaches 700, and no page gets a level that
     // only its neighbour could have earned.
-    void CheckFinishedPages(std::vector<Told>& pending, InstanceId id, uint32_t current, Tally& tally)
+    // When the tab is closed, its last page is over too.
+    void CheckFinishedPages(std::vector<Told>& pending, InstanceId id, uint32_t current, Tally& tally,
+                            bool closed = false)
     {
         for (;;) {
             const auto begun = [](const Told& t) { return IsPageBegun(t.status); };
@@ -451,7 +481,7 @@ protected:
             if (first == pending.end())
                 return;
             const auto next = std::find_if(first + 1, pending.end(), begun);
-            if (next == pending.end())
+            if (next == pending.end() && !closed)
                 return;
 
             const uint32_t number = m_checked[id]++;
@@ -511,9 +541,7 @@ protected:
             ASSERT_EQ(ratingService->ReadLine(), "ready");
             surroundings.ratingUp = true;
         };
-        const auto startLookup = [&] {
-            lookupServer.emplace(kVerdicts);
-        };
+        const auto startLookup = [&] { lookupServer.emplace(kVerdicts); };
         startRatings();
         startLookup();
         m_chaosReady.Set();
@@ -521,8 +549,7 @@ protected:
         // Reports wait for their answer, so they have a thread of their own.
         std::jthread reporter([&](const std::stop_token& stop) {
             for (uint32_t i = 0; !stop.stop_requested(); ++i) {
-                engineHost->SubmitReport(fmt::format(L"http://reported{}.test/", i).c_str(), 1 + i % 5, L"load",
-                                         false);
+                engineHost->SubmitReport(fmt::format(L"http://reported{}.test/", i).c_str(), 1 + i % 5, L"load", false);
                 ++m_reports;
                 if (done.Wait(kChaosPeriod * kReportEvery))
                     break;
@@ -552,8 +579,10 @@ protected:
     void WakeBrowsers()
     {
         const std::scoped_lock lock(m_recordersLock);
-        for (Recorder* recorder : m_recorders)
-            recorder->NotifyAll();
+        for (const std::weak_ptr<Recorder>& watched : m_recorders) {
+            if (const auto recorder = watched.lock())
+                recorder->NotifyAll();
+        }
     }
 
     standin::ConfigurationSection section;
@@ -562,7 +591,7 @@ protected:
     Surroundings surroundings;
 
     std::mutex m_recordersLock;
-    std::vector<Recorder*> m_recorders;
+    std::vector<std::weak_ptr<Recorder>> m_recorders;
     std::array<uint32_t, kBrowsers + 1> m_checked{};
     std::atomic<uint32_t> m_pagesDone{0};
     standin::Monitor m_progress;
@@ -611,22 +640,25 @@ TEST_F(LoadTrialSerialTest, EightBrowsersKeepTheirOwnVerdictsWhileTheServicesCom
     std::printf("%u pages in %.1f s: %u left, %u blocked, suspected %u at 700 and %u at 600, %u rated by site, %u "
                 "ratings lost to a kill; %u editions, %u reports, %u rating-service and %u lookup-server restarts\n",
                 tally.pages, seconds, tally.left, tally.blocked, tally.knownPhishing, tally.unsafe, tally.ratedWithSite,
-                tally.unanswered, m_editions.load(), m_reports.load(), m_ratingRestarts.load(), m_lookupRestarts.load());
+                tally.unanswered, m_editions.load(), m_reports.load(), m_ratingRestarts.load(),
+                m_lookupRestarts.load());
     for (const Sample& sample : samples)
-        std::printf("  after %5u pages: private %8lld KB, heap %8lld KB, %5lld handles, %5u objects\n",
-                    sample.pages, static_cast<long long>(sample.privateBytes >> 10),
-                    static_cast<long long>(sample.heapBytes >> 10), static_cast<long long>(sample.handles),
-                    sample.objects);
+        std::printf("  after %5u pages: private %8lld KB, heap %8lld KB, %5lld handles, %5u objects\n", sample.pages,
+                    static_cast<long long>(sample.privateBytes >> 10), static_cast<long long>(sample.heapBytes >> 10),
+                    static_cast<long long>(sample.handles), sample.objects);
 
     EXPECT_EQ(tally.pages, total);
     std::printf("%llu blocks poisoned as the module released them\n",
                 static_cast<unsigned long long>(g_poisonedBlocks.load()));
     EXPECT_GT(g_poisonedBlocks, 0U) << "The module's releases were not redirected";
+    // The highest of the second half, against its start: the tabs that close at the end must not hide a growth.
     const Sample& half = samples[kSamples / 2];
-    const Sample& end = samples.back();
-    EXPECT_LT(end.privateBytes - half.privateBytes, kPrivateGrowthBound);
-    EXPECT_LT(end.heapBytes - half.heapBytes, kHeapGrowthBound);
-    EXPECT_LT(end.handles - half.handles, kHandleGrowthBound);
+    const auto highest = [&](int64_t Sample::* field) {
+        return std::ranges::max(std::span(samples).subspan(kSamples / 2), {}, field).*field - half.*field;
+    };
+    EXPECT_LT(highest(&Sample::privateBytes), kPrivateGrowthBound);
+    EXPECT_LT(highest(&Sample::heapBytes), kHeapGrowthBound);
+    EXPECT_LT(highest(&Sample::handles), kHandleGrowthBound);
 }
 
 } // namespace
