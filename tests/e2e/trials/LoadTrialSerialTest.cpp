@@ -54,6 +54,7 @@ constexpr uintptr_t kHighestHandle = 1 << 14;
 constexpr int64_t kHeapGrowthBound = 8 << 20;
 
 constexpr uint32_t kPageBegun = 2;
+constexpr InstanceId kLastTab = 1000;
 
 // ---- freed memory is poisoned ----
 
@@ -633,6 +634,8 @@ TEST_F(LoadTrialSerialTest, EightBrowsersKeepTheirOwnVerdictsWhileTheServicesCom
     const double seconds = static_cast<double>(GetTickCount64() - start) / 1000;
     done.Set();
     chaos.join();
+    // The editions did reach the engine.
+    WaitUntilBlocked(module->OpenTab(kLastTab), fmt::format(L"edition{}.test", m_editions.load()));
 
     Tally tally;
     for (const Tally& each : tallies)
