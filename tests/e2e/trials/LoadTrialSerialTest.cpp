@@ -54,6 +54,8 @@ constexpr uintptr_t kHighestHandle = 1 << 14;
 constexpr int64_t kHeapGrowthBound = 8 << 20;
 
 constexpr uint32_t kPageBegun = 2;
+constexpr const char* kBrowserNames[kBrowsers] = {"browser 1", "browser 2", "browser 3", "browser 4",
+                                                  "browser 5", "browser 6", "browser 7", "browser 8"};
 constexpr InstanceId kLastTab = 1000;
 
 // ---- freed memory is poisoned ----
@@ -90,6 +92,75 @@ void* PoisoningRealloc(void* block, size_t size)
     PoisoningFree(block);
     return moved;
 }
+
+// ---- where the threads are, when the trial hangs ----
+
+// An image of ours, whose addresses llvm-symbolizer can name: "Hexpane.dll+0x1234".
+struct Image {
+    const char* name;
+    uintptr_t base;
+    uintptr_t end;
+};
+
+Image ImageOf(const char* name, HMODULE module)
+{
+    MODULEINFO info{};
+    K32GetModuleInformation(GetCurrentProcess(), module, &info, sizeof info);
+    const auto base = reinterpret_cast<uintptr_t>(info.lpBaseOfDll);
+    return {name, base, base + info.SizeOfImage};
+}
+
+class Threads {
+public:
+    void Add(const char* name)
+    {
+        constexpr DWORD kAccess = THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT | THREAD_QUERY_INFORMATION;
+        const std::scoped_lock lock(m_lock);
+        m_threads.push_back({name, UniqueHandle(OpenThread(kAccess, FALSE, GetCurrentThreadId()))});
+    }
+
+    // The words on each stack that point into our images: a likely call chain. Nothing is allocated while a thread
+    // is suspended, since it may hold the heap's lock.
+    void Print(HMODULE library)
+    {
+        const Image images[] = {ImageOf("Hexpane.dll", library), ImageOf("e2e_trials_tests.exe", nullptr)};
+        const std::scoped_lock lock(m_lock);
+        for (const auto& [name, thread] : m_threads) {
+            static std::array<uintptr_t, kStackWords> words;
+            CONTEXT context{};
+            context.ContextFlags = CONTEXT_FULL;
+            SIZE_T read = 0;
+            SuspendThread(thread.Get());
+            if (GetThreadContext(thread.Get(), &context)) {
+                words[0] = context.Rip;
+                ReadProcessMemory(GetCurrentProcess(), reinterpret_cast<void*>(context.Rsp), &words[1],
+                                  (words.size() - 1) * sizeof words[0], &read);
+            }
+            ResumeThread(thread.Get());
+
+            std::printf("thread %s:", name);
+            for (size_t i = 0; i < 1 + read / sizeof words[0]; ++i) {
+                for (const Image& image : images) {
+                    if (words[i] >= image.base && words[i] < image.end)
+                        std::printf(" %s+0x%llx", image.name, static_cast<unsigned long long>(words[i] - image.base));
+                }
+            }
+            std::printf("\n");
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    static constexpr size_t kStackWords = 4096;
+
+    struct Entry {
+        const char* name;
+        UniqueHandle thread;
+    };
+
+    std::mutex m_lock;
+    std::vector<Entry> m_threads;
+};
 
 // ---- the pages ----
 
@@ -341,6 +412,7 @@ protected:
     // tab, with work in flight, and goes on in a new one.
     Tally Browse(InstanceId id, uint32_t pages)
     {
+        m_threads.Add(kBrowserNames[id - 1]);
         Tally tally;
         std::vector<Told> pending;
         InstanceId instance = id;
@@ -548,7 +620,9 @@ protected:
         m_chaosReady.Set();
 
         // Reports wait for their answer, so they have a thread of their own.
+        m_threads.Add("surroundings");
         std::jthread reporter([&](const std::stop_token& stop) {
+            m_threads.Add("reporter");
             for (uint32_t i = 0; !stop.stop_requested(); ++i) {
                 engineHost->SubmitReport(fmt::format(L"http://reported{}.test/", i).c_str(), 1 + i % 5, L"load", false);
                 ++m_reports;
@@ -591,6 +665,7 @@ protected:
     const ImportPatches poisoning{{{"free", PoisoningFree}, {"realloc", PoisoningRealloc}}};
     Surroundings surroundings;
 
+    Threads m_threads;
     std::mutex m_recordersLock;
     std::vector<std::weak_ptr<Recorder>> m_recorders;
     std::array<uint32_t, kBrowsers + 1> m_checked{};
@@ -625,7 +700,7 @@ TEST_F(LoadTrialSerialTest, EightBrowsersKeepTheirOwnVerdictsWhileTheServicesCom
         const bool reached = m_progress.Wait(kPatience * 2, [&] { return m_pagesDone >= due || HasFailure(); });
         if (!reached) {
             ADD_FAILURE() << "No progress: " << m_pagesDone << " of " << total << " pages";
-            std::fflush(stdout);
+            m_threads.Print(module->Handle());
             TerminateProcess(GetCurrentProcess(), 3);
         }
         samples.push_back(Measure(m_pagesDone, *module));
