@@ -47,7 +47,6 @@ double CHighResStopwatch::ElapsedMilliseconds() const
 {
     CHighResStopwatch stopped = *this;
     stopped.Stop();
-    constexpr double kMillisecondsPerSecond = 1000.0;
     return static_cast<double>(stopped.m_accumulated) * kMillisecondsPerSecond / Frequency();
 }
 
