@@ -25,8 +25,6 @@ private:
     qzLockStorage m_storage;
 };
 
-using qzLock = qzCriticalSection;
-
 class [[nodiscard]] qzScopedLock {
 public:
     explicit qzScopedLock(qzCriticalSection& lock) : m_lock(lock) { m_lock.Enter(); }

@@ -16,8 +16,8 @@ constexpr char kRuntimeImport[] = "qzL120U.dll";
 constexpr std::wstring_view kRuntimeFile = L"qzL120U.dll";
 
 // Plain arrays, since they are filled before any other global has been constructed.
-wchar_t g_silo[40];
-wchar_t g_hive[100];
+wchar_t g_silo[kSiloIdRoom];
+wchar_t g_hive[kRegistryHiveRoom];
 
 HMODULE LoadRuntimeFrom(std::wstring_view folder)
 {

@@ -50,7 +50,7 @@ DWORD GetSiloId(const std::wstring& modulePath, std::wstring& silo)
     if (const DWORD error = FindIsolationFile(modulePath, file))
         return error;
 
-    wchar_t value[40];
+    wchar_t value[kSiloIdRoom];
     if (ReadIniValue(kSection, L"silo", L"", value, file) == std::size(value) - 1)
         return ERROR_INSUFFICIENT_BUFFER;
     if (!IsBracedGuid(value))
@@ -71,7 +71,7 @@ DWORD GetRegistryHive(const std::wstring& modulePath, std::wstring& hive)
         return error;
     }
 
-    wchar_t value[100];
+    wchar_t value[kRegistryHiveRoom];
     if (ReadIniValue(kSection, L"reghive", kDefaultHive, value, file) == std::size(value) - 1) {
         OutputDebugStringW(L"CDelayLoader::GetRegistryHive(): returning ERROR_INSUFFICIENT_BUFFER");
         return ERROR_INSUFFICIENT_BUFFER;

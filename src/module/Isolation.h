@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,10 @@
 // All this runs before the runtime is there, so it cannot trace. The results are Windows errors, and an out-parameter
 // is empty after a failure.
 namespace hexpane {
+
+// The buffers, with their terminating null, that the two texts are read into: a longer text is refused.
+inline constexpr size_t kSiloIdRoom = 40;
+inline constexpr size_t kRegistryHiveRoom = 100;
 
 // A braced GUID.
 DWORD GetSiloId(const std::wstring& modulePath, std::wstring& silo);

@@ -47,7 +47,7 @@ double CHighResStopwatch::ElapsedMilliseconds() const
 {
     CHighResStopwatch stopped = *this;
     stopped.Stop();
-    return static_cast<double>(stopped.m_accumulated) * 1000.0 / Frequency();
+    return static_cast<double>(stopped.m_accumulated) * kMillisecondsPerSecond / Frequency();
 }
 
 } // namespace hexpane

@@ -17,11 +17,6 @@ public:
     // Leaves a running stopwatch running.
     double ElapsedMilliseconds() const;
 
-    bool IsHighResolution() const { return m_clock->CounterFrequency() > 1; }
-    double TickSeconds() const { return 1.0 / Frequency(); }
-    double TickMilliseconds() const { return 1e3 / Frequency(); }
-    double TickMicroseconds() const { return 1e6 / Frequency(); }
-
 private:
     double Frequency() const { return static_cast<double>(m_clock->CounterFrequency()); }
 

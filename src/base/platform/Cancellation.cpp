@@ -10,7 +10,7 @@ void Cancellation::LookWhenDue()
     const int64_t now = m_clock.Counter();
     if (now < m_nextLook)
         return;
-    m_nextLook = now + m_clock.CounterFrequency() / 1000;
+    m_nextLook = now + m_clock.CounterFrequency() / kMillisecondsPerSecond;
     m_requested = IsStopSignalled(m_handle);
 }
 

@@ -4,6 +4,8 @@
 
 namespace hexpane {
 
+inline constexpr uint32_t kMillisecondsPerSecond = 1000;
+
 // Where time comes from. Code whose behaviour depends on time takes a clock, so that a test can set it.
 class Clock {
 public:

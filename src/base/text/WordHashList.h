@@ -42,7 +42,6 @@ public:
     const WordEntry* Get(size_t index) const { return index < m_entries.size() ? &m_entries[index] : nullptr; }
 
     size_t Count() const { return m_entries.size(); }
-    size_t Capacity() const { return m_capacity; }
     bool IsValid() const { return m_capacity != 0; }
     std::span<const WordEntry> Entries() const { return m_entries; }
 

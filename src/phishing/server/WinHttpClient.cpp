@@ -2,6 +2,7 @@
 
 #include "base/diagnostics/Guard.h"
 #include "base/diagnostics/Trace.h"
+#include "base/platform/Clock.h"
 #include "base/platform/Errors.h"
 #include "base/platform/Handles.h"
 
@@ -168,7 +169,7 @@ HRESULT ZELT_WinHttpClient::CloseAllRequests()
 
 void ZELT_WinHttpClient::SetTimeouts(uint32_t seconds) const
 {
-    DWORD milliseconds = seconds >= kNoTimeout / 1000 ? kNoTimeout : seconds * 1000;
+    DWORD milliseconds = seconds >= kNoTimeout / kMillisecondsPerSecond ? kNoTimeout : seconds * kMillisecondsPerSecond;
     const auto set = [&](DWORD option) {
         const bool done = WinHttpSetOption(m_session, option, &milliseconds, sizeof milliseconds);
         if (!done)

@@ -203,22 +203,23 @@ HRESULT CStatusPanePopupWindow::FillThreats(IThreatInfo* threats)
         threats->GetIdentityCount(&identity);
         threats->GetAnnoyCount(&annoy);
     }
-    SetThreatRow(1, PaneString::ComputerThreats, computer);
-    SetThreatRow(2, PaneString::IdentityThreats, identity);
-    SetThreatRow(3, PaneString::Annoyances, annoy);
+    SetThreatRow(ThreatRow::Computer, PaneString::ComputerThreats, computer);
+    SetThreatRow(ThreatRow::Identity, PaneString::IdentityThreats, identity);
+    SetThreatRow(ThreatRow::Annoyances, PaneString::Annoyances, annoy);
     if (!safe)
-        SetThreatRow(4, PaneString::Annoyances, uint64_t{computer} + identity + annoy);
+        SetThreatRow(ThreatRow::Summary, PaneString::Annoyances, uint64_t{computer} + identity + annoy);
     return table->Commit(kRedraw);
 }
 
-HRESULT CStatusPanePopupWindow::SetThreatRow(int row, PaneString label, uint64_t count)
+HRESULT CStatusPanePopupWindow::SetThreatRow(ThreatRow row, PaneString label, uint64_t count)
 {
     const std::wstring_view text = LoadText(label);
     if (text.empty())
         return E_FAIL;
 
-    const std::string textId = "thread_text_r" + std::to_string(row);
-    const std::string countId = "thread_cnt_r" + std::to_string(row);
+    const std::string number = std::to_string(static_cast<int>(row));
+    const std::string textId = "thread_text_r" + number;
+    const std::string countId = "thread_cnt_r" + number;
     SetElementHtml(textId.c_str(), text);
     SetElementHtml(countId.c_str(), std::to_wstring(count));
     return SetElementAttribute(countId.c_str(), "class", count != 0 ? L"count" : L"none");

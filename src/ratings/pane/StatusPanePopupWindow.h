@@ -90,7 +90,10 @@ private:
     void FillDescription(IPaneStateInfo& info, IThreatInfo* threats);
     void FillLinks(IPaneStateInfo& info, bool localPage);
     HRESULT FillThreats(IThreatInfo* threats);
-    HRESULT SetThreatRow(int row, PaneString label, uint64_t count);
+    // The rows of the threats table in the pane's page, numbered as its element ids are. The last one holds the total,
+    // or on a shop's pane its threats.
+    enum class ThreatRow { Computer = 1, Identity = 2, Annoyances = 3, Summary = 4 };
+    HRESULT SetThreatRow(ThreatRow row, PaneString label, uint64_t count);
 
     // StatusPaneShopping.cpp: the shopping information.
     void FillThreatsAndShopping(IPaneStateInfo& info);

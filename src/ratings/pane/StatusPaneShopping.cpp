@@ -94,7 +94,7 @@ void CStatusPanePopupWindow::FillThreatsAndShopping(IPaneStateInfo& info)
     if (const auto table = FindElement("Threats")) {
         uint32_t count = 0;
         shopping->GetShoppingCount(&count);
-        SetThreatRow(4, PaneString::ShoppingThreats, count);
+        SetThreatRow(ThreatRow::Summary, PaneString::ShoppingThreats, count);
         table->Commit(kRedraw);
     }
 

@@ -58,9 +58,9 @@ private:
 
     const Clock& m_clock;
 
-    qzLock m_sendLock; // held from before a request is sent until its id is recorded
+    qzCriticalSection m_sendLock; // held from before a request is sent until its id is recorded
 
-    qzLock m_pendingLock;
+    qzCriticalSection m_pendingLock;
     PendingLookups m_pending;
     uint32_t m_lastSweepTick = m_clock.TickCount();
 

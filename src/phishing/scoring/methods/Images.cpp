@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <limits>
 
 namespace hexpane::ComplexMethods {
 namespace {
@@ -20,26 +21,34 @@ struct ImageSize {
     int32_t height;
 };
 
-bool FitsTextLine(ImageSize image)
-{
-    return image.width >= 24 && image.width <= 432 && image.height >= 12 && image.height <= 36;
-}
+// The shapes of images that carry text in place of the page's own: pixels, bounds included. Flatness is height over
+// width; the least width is at least 1, so it is never taken of an empty image.
+struct TextImageShape {
+    int32_t leastWidth;
+    int32_t mostWidth;
+    int32_t leastHeight;
+    int32_t mostHeight;
+    float mostFlatness;
 
-bool FitsWord(ImageSize image)
-{
-    return image.width >= 20 && image.height >= 10 && image.height <= 20 && image.Flatness() <= 0.5F;
-}
+    bool Fits(ImageSize image) const
+    {
+        return image.width >= leastWidth && image.width <= mostWidth && image.height >= leastHeight &&
+               image.height <= mostHeight && image.Flatness() <= mostFlatness;
+    }
+};
 
-bool FitsSentence(ImageSize image)
-{
-    return image.width > 0 && image.height >= 10 && image.height <= 50 && image.Flatness() <= 0.23F;
-}
+constexpr int32_t kAnyWidth = std::numeric_limits<int32_t>::max();
+constexpr float kAnyFlatness = std::numeric_limits<float>::infinity();
 
-size_t CountImages(const CPageAnalysisData& page, bool (*fits)(ImageSize))
+constexpr TextImageShape kTextLineImage{24, 432, 12, 36, kAnyFlatness};
+constexpr TextImageShape kWordImage{20, kAnyWidth, 10, 20, 0.5F};
+constexpr TextImageShape kSentenceImage{1, kAnyWidth, 10, 50, 0.23F};
+
+size_t CountImages(const CPageAnalysisData& page, const TextImageShape& shape)
 {
     size_t count = 0;
     for (size_t i = 0; i < std::min(page.m_ImageWidths.size(), page.m_ImageHeights.size()); ++i)
-        count += fits({page.m_ImageWidths[i], page.m_ImageHeights[i]});
+        count += shape.Fits({page.m_ImageWidths[i], page.m_ImageHeights[i]});
     return count;
 }
 
@@ -83,12 +92,12 @@ bool ReferencesAllowImageTests(const Input& input)
 
 std::optional<std::wstring_view> DetectTextAsImages(const CPageAnalysisData& page)
 {
-    if (const size_t words = CountImages(page, FitsWord)) {
+    if (const size_t words = CountImages(page, kWordImage)) {
         const size_t gaps = CountTextGaps(page.m_TextData.m_BodyTextLower);
         if (gaps >= 1 && gaps <= words)
             return L"images for words";
     }
-    if (CountImages(page, FitsSentence) > 1)
+    if (CountImages(page, kSentenceImage) > 1)
         return L"images for sentence/paragraph";
     if (!page.m_BackgroundImages.empty() && page.m_TextData.m_nWordCount <= 0)
         return L"one big image";
@@ -150,7 +159,7 @@ void TextSizedImages(const Input& input, Finding& finding)
     for (const std::wstring& reference : input.operand.lists[0])
         references.Add(reference);
 
-    const size_t lines = CountImages(input.page, FitsTextLine);
+    const size_t lines = CountImages(input.page, kTextLineImage);
     finding.SetDetail(fmt::to_wstring(lines));
     finding.MatchIf(images >= kFewestImages && references.Agree() && labelLength <= kLongestLabels &&
                     static_cast<float>(lines) / static_cast<float>(images) >= kLeastShareOfLines);

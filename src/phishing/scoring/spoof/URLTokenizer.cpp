@@ -53,6 +53,20 @@ constexpr std::wstring_view kNameWord = L"AIBY*";
 constexpr std::wstring_view kValueWord = L"AIBZ*";
 constexpr std::wstring_view kParameters = L"AICD*";
 
+// Counts above the cap share one value.
+constexpr size_t kMostHostDigits = 10;
+constexpr std::wstring_view kManyHostDigits = L"AS";
+constexpr size_t kMostHostHyphens = 3;
+constexpr size_t kMostSomeHostHyphens = 5;
+constexpr std::wstring_view kSomeHostHyphens = L"AP";
+constexpr std::wstring_view kManyHostHyphens = L"AQ";
+constexpr size_t kMostSlashes = 12;
+constexpr std::wstring_view kManySlashes = L"AT";
+constexpr size_t kMostTildes = 1;
+constexpr std::wstring_view kManyTildes = L"AR";
+constexpr size_t kMostDirectoryDots = 3;
+constexpr std::wstring_view kManyDirectoryDots = L"AO";
+
 std::wstring Decimal(std::integral auto number)
 {
     return fmt::to_wstring(number);
@@ -220,7 +234,8 @@ void URLTokenizer::AddHostTokens(std::wstring_view host)
     AddCharacterTokens(host);
     AddToken(kHostIsName);
     const size_t hyphens = CountOf(L'-', host);
-    AddCount(kHostHyphens, hyphens, 3, hyphens <= 5 ? L"AP" : L"AQ");
+    AddCount(kHostHyphens, hyphens, kMostHostHyphens,
+             hyphens <= kMostSomeHostHyphens ? kSomeHostHyphens : kManyHostHyphens);
     AddToken(kHostDots, Decimal(CountOf(L'.', host)));
     AddHostNameTokens(host);
 }
@@ -233,7 +248,7 @@ void URLTokenizer::AddCharacterTokens(std::wstring_view host)
         else
             AddToken(kHostCharacter, fmt::format(L"%{:x}", static_cast<unsigned>(unit)));
     }
-    AddCount(kHostDigits, std::ranges::count_if(host, IsAsciiDigit), 10, L"AS");
+    AddCount(kHostDigits, std::ranges::count_if(host, IsAsciiDigit), kMostHostDigits, kManyHostDigits);
 }
 
 void URLTokenizer::AddHostNameTokens(std::wstring_view host)
@@ -276,15 +291,15 @@ void URLTokenizer::AddPathTokens(std::wstring_view directory)
 
     AddWordsOfPieces(directory, kDirectoryWord);
     AddTrailingDigits(directory);
-    AddCount(kSlashes, CountOf(L'/', directory), 12, L"AT");
+    AddCount(kSlashes, CountOf(L'/', directory), kMostSlashes, kManySlashes);
     if (directory.find(L"/.") != kNowhere)
         AddToken(kHiddenDirectory);
     if (directory.size() <= kLongestMeasured)
         AddToken(kDirectoryLength, Decimal(directory.size() / kLengthStep));
     else
         AddToken(kLongDirectory);
-    AddCount(kTildes, CountOf(L'~', directory), 1, L"AR");
-    AddCount(kDirectoryDots, CountOf(L'.', directory), 3, L"AO");
+    AddCount(kTildes, CountOf(L'~', directory), kMostTildes, kManyTildes);
+    AddCount(kDirectoryDots, CountOf(L'.', directory), kMostDirectoryDots, kManyDirectoryDots);
 }
 
 // ASCII digits separate pieces, so this sees only the digits of other scripts.
