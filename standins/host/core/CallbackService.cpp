@@ -37,6 +37,12 @@ std::vector<CallbackService::Call> CallbackService::Pending(InstanceId instance)
     return calls;
 }
 
+bool CallbackService::WaitForPending(InstanceId instance, DWORD milliseconds) const
+{
+    const std::scoped_lock lock(m_monitor);
+    return m_monitor.Wait(milliseconds, [&] { return First(instance) != m_queue.end(); });
+}
+
 DWORD CallbackService::TimeUntilDue(InstanceId instance) const
 {
     const std::scoped_lock lock(m_monitor);

@@ -31,6 +31,8 @@ public:
     bool IsRegistered(InstanceId instance) const;
     // In the order in which they are due.
     std::vector<Call> Pending(InstanceId instance) const;
+    // Waits until a call is pending, due or not.
+    bool WaitForPending(InstanceId instance, DWORD milliseconds = kHostPatience) const;
     // INFINITE when none is pending.
     DWORD TimeUntilDue(InstanceId instance) const;
 
