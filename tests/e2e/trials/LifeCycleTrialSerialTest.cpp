@@ -5,6 +5,7 @@
 #include "frame/OutParameter.h"
 #include "frame/VariantArrays.h"
 #include "standins/host/core/LoadedModule.h"
+#include "tests/e2e/trials/ProcessHandles.h"
 #include "tests/e2e/trials/Trial.h"
 #include "tests/phishing/EngineSamples.h"
 #include "tests/support/ChildProcess.h"
@@ -116,67 +117,6 @@ std::set<std::wstring> ModulesOfThisProcess()
     for (BOOL found = Module32FirstW(snapshot.Get(), &entry); found; found = Module32NextW(snapshot.Get(), &entry))
         names.insert(entry.szModule);
     return names;
-}
-
-// The process's handles. GetProcessHandleCount gives 0 under Wine, so they are taken from the system's list.
-std::set<HANDLE> HandlesOfThisProcess()
-{
-    struct Entry {
-        ULONG ownerProcess;
-        BYTE objectType;
-        BYTE flags;
-        USHORT value;
-        void* object;
-        ULONG access;
-    };
-    struct List {
-        ULONG count;
-        Entry entries[1];
-    };
-    using QueryFunction = LONG(WINAPI*)(ULONG, void*, ULONG, ULONG*);
-    constexpr ULONG kSystemHandleInformation = 16;
-    constexpr auto kLengthMismatch = static_cast<LONG>(0xC0000004);
-    static const auto query = FindExport<QueryFunction>(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation");
-
-    std::vector<Entry> buffer(4096);
-    LONG status = kLengthMismatch;
-    while (query && (status = query(kSystemHandleInformation, buffer.data(),
-                                    static_cast<ULONG>(buffer.size() * sizeof(Entry)), nullptr)) == kLengthMismatch)
-        buffer.resize(buffer.size() * 2);
-    std::set<HANDLE> handles;
-    if (status != 0) {
-        ADD_FAILURE() << "Cannot list the handles: " << std::hex << status;
-        return handles;
-    }
-    const auto* list = reinterpret_cast<const List*>(buffer.data());
-    for (const Entry& entry : std::span(list->entries, list->count)) {
-        if (entry.ownerProcess == GetCurrentProcessId())
-            handles.insert(reinterpret_cast<HANDLE>(static_cast<uintptr_t>(entry.value)));
-    }
-    return handles;
-}
-
-// The type and the name of a handle, for a message.
-std::string Describe(HANDLE handle)
-{
-    using QueryFunction = LONG(WINAPI*)(HANDLE, ULONG, void*, ULONG, ULONG*);
-    constexpr ULONG kNameInformation = 1;
-    constexpr ULONG kTypeInformation = 2;
-    // Both answers begin with a counted text.
-    struct CountedText {
-        USHORT bytes;
-        USHORT capacity;
-        const wchar_t* buffer;
-    };
-    static const auto query = FindExport<QueryFunction>(GetModuleHandleW(L"ntdll.dll"), "NtQueryObject");
-    const auto text = [&](ULONG kind) {
-        alignas(CountedText) std::array<BYTE, 4096> buffer{};
-        if (!query || query(handle, kind, buffer.data(), static_cast<ULONG>(buffer.size()), nullptr) != 0)
-            return std::string("?");
-        const auto* name = reinterpret_cast<const CountedText*>(buffer.data());
-        return ToNarrow(std::wstring(name->buffer, name->bytes / sizeof(wchar_t)), CodePage::Ansi);
-    };
-    return text(kTypeInformation) + " \"" + text(kNameInformation) + '"';
 }
 
 // Where a loaded image lies.
@@ -426,7 +366,7 @@ TEST_F(LifeCycleTrialSerial, EachUnloadLeavesNoObjectThreadHandleOrCode)
         }
         for (HANDLE handle : handles) {
             if (!handlesAfterFirst->contains(handle))
-                ADD_FAILURE() << "Handle " << handle << " is left after run " << run << ": " << Describe(handle);
+                ADD_FAILURE() << "Handle " << handle << " is left after run " << run << ": " << DescribeHandle(handle);
         }
         EXPECT_EQ(handles.size(), handlesAfterFirst->size()) << "after run " << run;
         std::printf("run %d: %zu threads at work, %zu after; %zu handles after\n", run, life.threadsAtWork.size(),

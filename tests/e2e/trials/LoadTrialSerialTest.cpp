@@ -5,6 +5,7 @@
 #include "base/text/StringUtilities.h"
 #include "tests/e2e/phishing/ModuleFixture.h"
 #include "tests/e2e/trials/ImportPatches.h"
+#include "tests/e2e/trials/ProcessHandles.h"
 #include "tests/e2e/trials/Trial.h"
 #include "tests/ratings/RatingAnswers.h"
 #include "tests/support/LookupServer.h"
@@ -49,8 +50,6 @@ constexpr uint32_t kReportEvery = 2;
 constexpr uint32_t kReportTimeout = 1000;
 constexpr BYTE kFreedPattern = 0xFB;
 constexpr DWORD kSpareHeaps = 8;
-constexpr uintptr_t kHandleStep = 4;
-constexpr uintptr_t kHighestHandle = 1 << 14;
 constexpr int64_t kHeapGrowthBound = 8 << 20;
 
 constexpr uint32_t kPageBegun = 2;
@@ -357,22 +356,12 @@ int64_t HeapBytesInUse()
     return bytes;
 }
 
-// Wine does not count a process's handles, so each possible value is asked about.
-int64_t OpenHandles()
-{
-    int64_t count = 0;
-    for (uintptr_t value = kHandleStep; value < kHighestHandle; value += kHandleStep) {
-        DWORD flags = 0;
-        count += GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags) != FALSE;
-    }
-    return count;
-}
-
 Sample Measure(uint32_t pages, const standin::LoadedModule& module)
 {
     PROCESS_MEMORY_COUNTERS memory{};
     K32GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
-    return {pages, static_cast<int64_t>(memory.PagefileUsage), HeapBytesInUse(), OpenHandles(), module.ObjectCount()};
+    return {pages, static_cast<int64_t>(memory.PagefileUsage), HeapBytesInUse(),
+            static_cast<int64_t>(HandlesOfThisProcess().size()), module.ObjectCount()};
 }
 
 struct Tally {
