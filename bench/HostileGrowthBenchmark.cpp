@@ -83,6 +83,14 @@ const Shape kShapes[] = {
              .Objects(L"FRMS", Numbered(units / 2, form))
              .Text(L"BHTM", L"<form>" + Repeat(L"a ", units / 2) + L"<input>");
      }},
+    {"an action written with blanks and line breaks",
+     [](size_t units) {
+         const S::Items inputs{S::Input(L"text"), S::Input(L"password")};
+         const std::wstring action = L" ht\ttps:" + Repeat(L"\\\r\n", units) + L"x.test/a.php ";
+         return S().Objects(L"FRMS", {S::Form(action, inputs)}).Text(L"BHTM", L"<form action=\"" + action + L"\">");
+     }},
+    {"a relative link written with tabs",
+     [](size_t units) { return LoginPage().Objects(L"ATGS", {S::Link(Repeat(L"a\t\\", units), L"a")}); }},
 };
 
 // A round does the small page as many times as it is smaller, so that other work on the machine hits both alike.

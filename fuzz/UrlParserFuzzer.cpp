@@ -69,6 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Require(parser.GetHost().find(GetRegisteredDomainLabel(parser.GetHost())) != std::wstring::npos);
     ParseIPv4(parser.GetHost());
 
+    // The proxy's query is read from the received text, which here lies in what the parser holds.
+    if (parser.m_urlData.m_isProxied && parser.parseWithProxyPatterns(parser.m_urlData.m_url, patterns))
+        CheckParts(parser.m_urlData);
     if (parser.m_urlData.m_isProxied && parser.parse(parser.m_urlData.m_targetUrl))
         CheckParts(parser.m_urlData);
     return 0;

@@ -101,7 +101,36 @@ bool SplitAuthority(std::wstring_view authority, UrlComponents& parts)
     return colon == kNotFound || ReadPort(authority.substr(colon + 1), parts.port);
 }
 
+// The schemes whose URLs a browser reads with "\" for "/".
+bool HasHosts(std::wstring_view schemeName)
+{
+    constexpr std::wstring_view kSchemes[] = {L"http", L"https", L"ftp", L"ws", L"wss", L"file"};
+    return std::ranges::any_of(kSchemes, [&](std::wstring_view scheme) {
+        return schemeName.size() == scheme.size() && StringUtilities::EqualsNoCase(schemeName, scheme);
+    });
+}
+
+bool IsTabOrLineBreak(wchar_t unit)
+{
+    return unit == L'\t' || unit == L'\n' || unit == L'\r';
+}
+
 } // namespace
+
+std::wstring ReadWrittenUrl(std::wstring url)
+{
+    const auto isBlankOrControl = [](wchar_t unit) { return unit <= L' '; };
+    url.erase(std::find_if_not(url.rbegin(), url.rend(), isBlankOrControl).base(), url.end());
+    url.erase(url.begin(), std::ranges::find_if_not(url, isBlankOrControl));
+    std::erase_if(url, IsTabOrLineBreak);
+
+    std::wstring_view rest = url;
+    if (!HasHosts(TakeWhile(rest, IsSchemeUnit)) || !rest.starts_with(L':'))
+        return url;
+    const auto end = std::ranges::find_if(url.begin() + (url.size() - rest.size()), url.end(), StartsExtraInfo);
+    std::replace(url.begin(), end, L'\\', L'/');
+    return url;
+}
 
 uint16_t DefaultPort(UrlScheme scheme)
 {

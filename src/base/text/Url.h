@@ -52,6 +52,12 @@ struct UrlComponents {
 // for a text without a scheme, or with a port that is none.
 std::optional<UrlComponents> SplitUrl(std::wstring_view url);
 
+// A URL as a page writes it, read the way a browser reads it before it parses it: C0 controls and blanks around it
+// dropped, tabs and line breaks dropped wherever they stand, and in a scheme that has hosts every "\" before the query
+// taken for "/". Otherwise " https://x.test/a" would pass for a path on the page's own host, where the browser posts
+// to x.test. Linear in the text, and done in place.
+std::wstring ReadWrittenUrl(std::wstring url);
+
 // The way back. A default port is left out.
 std::wstring JoinUrl(const UrlComponents& components);
 

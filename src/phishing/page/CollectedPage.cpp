@@ -117,6 +117,7 @@ void ReadBackgrounds(BstrFieldReader& reader, const Extraction& run)
     if (std::wstring_view image; reader.ReadGroupText(L"IMAG", image))
         SetBackgroundImage(run.page, ToLower(image));
     reader.ReadGroupStrings(L"BIMG", run.page.m_BackgroundImages, kLowerCase);
+    ReadWrittenUrls(run.page.m_BackgroundImages);
 }
 
 // Leaves the HTML where it stands, in lower case.
@@ -208,6 +209,8 @@ void ReadFrames(BstrFieldReader& reader, const Extraction& run)
 {
     reader.ReadGroupStrings(L"FAMS", run.page.m_Frames, kLowerCase);
     reader.ReadGroupStrings(L"IFMS", run.page.m_IFrames, kLowerCase);
+    ReadWrittenUrls(run.page.m_Frames);
+    ReadWrittenUrls(run.page.m_IFrames);
 }
 
 void ReadInputs(BstrFieldReader& reader, const Extraction& run)

@@ -3,6 +3,7 @@
 #include "base/diagnostics/Trace.h"
 #include "base/platform/ScopeExit.h"
 #include "base/text/StringUtilities.h"
+#include "base/text/Url.h"
 #include "phishing/config/Configuration.h"
 #include "phishing/page/Saturate.h"
 #include "phishing/url/UrlParser.h"
@@ -84,6 +85,7 @@ void MatchFormList(std::span<FormRecord> forms, std::span<const HtmlFormText> ht
 
 void ReadFormAction(FormRecord& form, const UrlData& pageUrl)
 {
+    form.m_Action = ReadWrittenUrl(std::move(form.m_Action));
     if (form.m_Action.empty())
         return;
 
@@ -138,16 +140,24 @@ void FinishForm(FormRecord& form, CPageAnalysisData& page)
     page.m_nPasswordForms += form.m_nPasswordInputs > 0;
 }
 
+void ReadWrittenUrls(std::vector<std::wstring>& urls)
+{
+    for (std::wstring& url : urls)
+        url = ReadWrittenUrl(std::move(url));
+}
+
 void SetBackgroundImage(CPageAnalysisData& page, std::wstring image)
 {
+    image = ReadWrittenUrl(std::move(image));
     if (const size_t dot = image.rfind(L'.'); dot != std::wstring::npos) {
         page.m_BackgroundImageExtension = image.substr(dot + 1);
         page.m_BackgroundImage = std::move(image);
     }
 }
 
-void SetFavicon(CPageAnalysisData& page, std::wstring_view url)
+void SetFavicon(CPageAnalysisData& page, std::wstring_view written)
 {
+    const std::wstring url = ReadWrittenUrl(std::wstring(written));
     if (url.empty())
         return;
     UrlParser parser;

@@ -39,6 +39,8 @@ void ProcessLabels(CPageAnalysisData& page);
 // Gives each form the labels that the scan found for it: by position when the lists are as long, else by action.
 void MatchFormList(std::span<FormRecord> forms, std::span<const HtmlFormText> htmlForms);
 
+// Page URLs enter the record through these, each read as the browser reads it (ReadWrittenUrl).
+
 // Works out scheme, host and extension of the form's action, if it has one.
 void ReadFormAction(FormRecord& form, const UrlData& pageUrl);
 
@@ -47,6 +49,8 @@ bool IsEmailLike(std::wstring_view text);
 
 // Sets the form's flags from its counts, and counts it for the page.
 void FinishForm(FormRecord& form, CPageAnalysisData& page);
+
+void ReadWrittenUrls(std::vector<std::wstring>& urls);
 
 // An image without an extension is not recorded.
 void SetBackgroundImage(CPageAnalysisData& page, std::wstring image);

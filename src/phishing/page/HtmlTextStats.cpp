@@ -1,6 +1,7 @@
 #include "phishing/page/HtmlTextStats.h"
 
 #include "base/text/Characters.h"
+#include "base/text/Url.h"
 
 #include <algorithm>
 
@@ -175,7 +176,8 @@ void HtmlTextStats::EndBlock()
 void HtmlTextStats::HandleFieldTag(std::wstring_view tag, std::wstring_view& html)
 {
     if (Opens(tag, L"<form")) {
-        m_forms.push_back({.m_Labels = {}, .m_Action = std::wstring(GetAttributeValue(tag, L"action="))});
+        m_forms.push_back(
+            {.m_Labels = {}, .m_Action = ReadWrittenUrl(std::wstring(GetAttributeValue(tag, L"action=")))});
     } else if (Opens(tag, L"<input")) {
         if (std::ranges::count(kInputsWithoutEntry, GetAttributeValue(tag, L"type=")) == 0) {
             ++m_fieldCount;

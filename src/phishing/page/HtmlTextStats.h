@@ -10,7 +10,7 @@ namespace hexpane {
 // A form as the label scan sees it.
 struct HtmlFormText {
     std::wstring m_Labels; // each after one blank
-    std::wstring m_Action; // as written in the HTML
+    std::wstring m_Action; // as the browser reads what the HTML writes
 
     friend bool operator==(const HtmlFormText&, const HtmlFormText&) = default;
 };

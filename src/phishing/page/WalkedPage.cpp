@@ -77,6 +77,8 @@ bool ReadDocumentCounts(const Extraction& run)
     page.m_LinkTexts = ReadTextList(input.m_LinkTexts);
     page.m_Frames = ReadTextList(input.m_Frames);
     page.m_IFrames = ReadTextList(input.m_IFrames);
+    for (std::vector<std::wstring>* const urls : {&page.m_BackgroundImages, &page.m_Frames, &page.m_IFrames})
+        ReadWrittenUrls(*urls);
     SetBackgroundImage(page, TakeLower(input.m_BackgroundImage));
     SetFavicon(page, input.m_FaviconUrl);
     return true;

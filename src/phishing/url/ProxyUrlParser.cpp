@@ -1,23 +1,42 @@
 #include "phishing/url/ProxyUrlParser.h"
 
 #include "base/diagnostics/ExecutionTimeTrace.h"
+#include "base/text/Url.h"
 #include "phishing/url/ProxyPatternMgr.h"
 #include "phishing/url/UrlUtilities.h"
+
+#include <algorithm>
 
 namespace hexpane {
 namespace {
 
 constexpr size_t kNotFound = std::wstring_view::npos;
 
-// The value of the first parameter of that name; empty when there is none.
-std::wstring_view TargetInQuery(std::wstring_view url, std::wstring_view name)
+// A part of the query as the server reads it; left as written when it does not decode.
+std::wstring Decoded(std::wstring_view written)
 {
-    for (size_t mark = url.find_first_of(L"?&", 1); mark != kNotFound; mark = url.find_first_of(L"?&", mark + 1)) {
-        const std::wstring_view parameter = url.substr(mark + 1);
-        if (parameter.starts_with(name) && parameter.substr(name.size()).starts_with(L'=')) {
-            const std::wstring_view value = parameter.substr(name.size() + 1);
-            return value.substr(0, value.find(L'&'));
-        }
+    if (written.find(L'%') == kNotFound)
+        return std::wstring(written);
+    return UnescapeUrl(written).value_or(std::wstring(written));
+}
+
+// The decoded value of the first parameter of that name; empty when there is none. The fragment is not sent.
+std::wstring TargetInQuery(std::wstring_view receivedUrl, std::wstring_view name)
+{
+    const size_t start = receivedUrl.find_first_of(L"?#");
+    if (start == kNotFound || receivedUrl[start] != L'?')
+        return {};
+    std::wstring_view query = receivedUrl.substr(start + 1);
+    query = query.substr(0, query.find(L'#'));
+
+    while (!query.empty()) {
+        const std::wstring_view parameter = query.substr(0, query.find(L'&'));
+        query.remove_prefix(std::min(parameter.size() + 1, query.size()));
+        const size_t equals = parameter.find(L'=');
+        // A decoded name is never longer than the written one.
+        if (equals == kNotFound || equals < name.size() || Decoded(parameter.substr(0, equals)) != name)
+            continue;
+        return Decoded(parameter.substr(equals + 1));
     }
     return {};
 }
@@ -33,7 +52,7 @@ std::wstring WithScheme(std::wstring_view target)
 
 } // namespace
 
-bool ProxyUrlParser::parse(std::wstring_view url, const ProxyPatternMgr& patterns)
+bool ProxyUrlParser::parse(std::wstring_view url, std::wstring_view receivedUrl, const ProxyPatternMgr& patterns)
 {
     const CExecutionTimeTrace timing(L"ProxyUrlParser::parse");
     m_targetUrl.clear();
@@ -42,7 +61,7 @@ bool ProxyUrlParser::parse(std::wstring_view url, const ProxyPatternMgr& pattern
         return false;
 
     if (!m_paramName.empty())
-        m_targetUrl = TargetInQuery(url, m_paramName);
+        m_targetUrl = TargetInQuery(receivedUrl, m_paramName);
     if (m_targetUrl.empty())
         m_targetUrl = TargetInPath(url);
     return !m_targetUrl.empty();

@@ -10,8 +10,10 @@ class ProxyPatternMgr;
 // Takes the real URL out of a web proxy's URL.
 class ProxyUrlParser {
 public:
-    // Whether the URL, which is already percent-decoded, carries a target. The target is not validated.
-    bool parse(std::wstring_view url, const ProxyPatternMgr& patterns);
+    // Whether the URL carries a target, which is not validated. The patterns and the path see the URL percent-decoded;
+    // the query is read as the proxy reads it, from the URL as it was received: cut into parameters at "&" and "=",
+    // and only then decoded, so that an encoded "&u=" in one parameter cannot pass for another.
+    bool parse(std::wstring_view url, std::wstring_view receivedUrl, const ProxyPatternMgr& patterns);
 
     const std::wstring& GetTargetURL() const { return m_targetUrl; }
 

@@ -68,9 +68,11 @@ bool UrlParser::parse(NullableText url)
 bool UrlParser::parseWithProxyPatterns(NullableText url, const ProxyPatternMgr& patterns)
 {
     const CExecutionTimeTrace timing(L"UrlParser::parse with ProxyPatternMgr");
+    // The received text may be a part of what was parsed before, and the proxy's query is read from it.
+    const auto previous = std::pair(m_buffer, m_urlData.m_targetBuffer);
     return parse(url) && Guarded([&] {
                ProxyUrlParser proxy;
-               if (proxy.parse(m_url, patterns))
+               if (proxy.parse(m_url, url, patterns))
                    SetTarget(proxy.GetTargetURL());
            });
 }

@@ -47,7 +47,6 @@ std::wstring KeptOfBase(std::wstring_view base, const UrlComponents& parts, std:
 // A page can make both texts as long as it likes, and must not hide where a form or an image leads by that.
 std::optional<std::wstring> CombineLongUrl(std::wstring_view base, std::wstring_view reference)
 {
-    reference = {std::ranges::find_if(reference, [](wchar_t unit) { return unit > L' '; }), reference.end()};
     std::wstring url;
     if (!SplitUrl(reference)) {
         const std::optional<UrlComponents> parts = SplitUrl(base);
@@ -116,9 +115,11 @@ bool CombineUrl(NullableText base, NullableText relative, std::wstring& combined
 {
     if (base.IsNull() || relative.IsNull())
         return false;
-    if (!CanCombineInternetUrl(base, relative))
-        return TakeResult(CombineLongUrl(base, relative), combined);
-    return TakeResult(CombineInternetUrl(std::wstring(base), std::wstring(relative)), combined);
+    // Both ways see the reference as the browser reads it, so that they agree on it.
+    const std::wstring reference = ReadWrittenUrl(std::wstring(relative));
+    if (!CanCombineInternetUrl(base, reference))
+        return TakeResult(CombineLongUrl(base, reference), combined);
+    return TakeResult(CombineInternetUrl(std::wstring(base), reference), combined);
 }
 
 bool CanonicalizeUrl(NullableText url, std::wstring& canonical)

@@ -87,5 +87,29 @@ TEST(Url, UnescapesAllOrNothing)
         EXPECT_EQ(UnescapeUrl(bad), std::nullopt) << bad;
 }
 
+TEST(Url, ReadsAWrittenUrlAsABrowserDoes)
+{
+    using namespace std::string_literals;
+    const std::pair<std::wstring, std::wstring_view> cases[] = {
+        {L" https://x.test/a", L"https://x.test/a"},
+        {L"\r\nhttps://x.test/a\t \x1F", L"https://x.test/a"},
+        {L"\0\x01https://x.test/a\0"s, L"https://x.test/a"},
+        {L"ht\ttps://x.test/a", L"https://x.test/a"},
+        {L"https://x.te\nst/\ra", L"https://x.test/a"},
+        {L"https:\\\\x.test\\a\\b?c\\d#e\\f", L"https://x.test/a/b?c\\d#e\\f"},
+        {L"HTTP:\\x.test\\a", L"HTTP:/x.test/a"},
+        {L"ws:\\\\x.test\\", L"ws://x.test/"},
+        {L"file:\\\\\\c:\\a", L"file:///c:/a"},
+        {L"mailto:a\\b@x.test", L"mailto:a\\b@x.test"},
+        {L"\\\\x.test\\a", L"\\\\x.test\\a"},
+        {L" a b.php ", L"a b.php"},
+        {L"a\u00A0", L"a\u00A0"},
+        {L" \t\r\n", L""},
+        {L"", L""},
+    };
+    for (const auto& [written, read] : cases)
+        EXPECT_EQ(ReadWrittenUrl(written), read) << testing::PrintToString(written);
+}
+
 } // namespace
 } // namespace hexpane::test

@@ -22,6 +22,26 @@ inline UrlData ParsedUrl(std::wstring_view url)
     return parser.m_urlData;
 }
 
+// Form actions as pages write them, beside what the browser posts to: the action that the record keeps, and its
+// scheme, host and extension. The last lies beside the page.
+struct ActionShape {
+    const wchar_t* written;
+    Texts read;
+};
+inline const ActionShape kActionShapes[] = {
+    {L" https://x.test/a.php", {L"https://x.test/a.php", L"https", L"x.test", L"php"}},
+    {L"\r\nhttps://x.test/a.php", {L"https://x.test/a.php", L"https", L"x.test", L"php"}},
+    {L"ht\ttps://x.test/a.php", {L"https://x.test/a.php", L"https", L"x.test", L"php"}},
+    {L"https://x.te\nst/a.php\x01 ", {L"https://x.test/a.php", L"https", L"x.test", L"php"}},
+    {L"HTTPS:\\\\X.test\\a.php", {L"https://x.test/a.php", L"https", L"x.test", L"php"}},
+    {L"\t go\n.PHP ", {L"go.php", L"http", L"site.test", L"php"}},
+};
+
+inline Texts ActionOf(const FormRecord& form)
+{
+    return {form.m_Action, form.m_ActionScheme, form.m_ActionHost, form.m_ActionExtension};
+}
+
 // A page at http://site.test/Dir/page.html?q=1, with an empty configuration.
 class PageTest : public testing::Test {
 protected:

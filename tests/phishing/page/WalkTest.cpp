@@ -177,6 +177,30 @@ TEST_F(Walk, SortsTheInputsOfAForm)
     EXPECT_EQ(std::tie(page.m_nFormsWithInputs, page.m_nPasswordForms), std::tuple(1, 1));
 }
 
+TEST_F(Walk, ReadsPageUrlsAsTheBrowserDoes)
+{
+    Nodes nodes;
+    for (const ActionShape& shape : kActionShapes)
+        nodes.push_back({.tag = L"FORM",
+                         .attributes = {{L"action", shape.written}},
+                         .children = {Input(L"text"), Input(L"password")}});
+    nodes.push_back({L"IMG", {{L"src", L"\r\nhttp://img.test/a.png"}}});
+    nodes.push_back({L"A", {{L"href", L"ht\ttp:\\\\link.test\\"}}});
+    nodes.push_back({L"SCRIPT", {{L"src", L" http://js.te\tst/a.js"}}});
+    nodes.push_back({L"IFRAME", {{L"src", L"http://i.te\nst/"}}});
+    nodes.push_back({L"LINK", {{L"rel", L"shortcut icon"}, {L"href", L" http://icon.test/"}}});
+    ASSERT_TRUE(Extract(Document(std::move(nodes))));
+
+    ASSERT_THAT(page.m_Forms, SizeIs(std::size(kActionShapes)));
+    for (size_t i = 0; i < page.m_Forms.size(); ++i)
+        EXPECT_EQ(ActionOf(page.m_Forms[i]), kActionShapes[i].read) << testing::PrintToString(kActionShapes[i].written);
+    EXPECT_EQ(page.m_FaviconHost, L"icon.test");
+    EXPECT_THAT(page.m_IFrames, ElementsAre(L"http://i.test/"));
+    EXPECT_THAT(page.m_ImageUrls, ElementsAre(L"http://img.test/a.png"));
+    EXPECT_THAT(page.m_HttpLinks, ElementsAre(L"http://link.test/"));
+    EXPECT_THAT(page.m_ScriptUrls, ElementsAre(L"http://js.test/a.js"));
+}
+
 TEST_F(Walk, CountsAllButReadsOnlyUpToItsLimits)
 {
     Nodes nodes(6000, FakeNode{L"BR"});

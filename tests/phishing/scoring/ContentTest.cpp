@@ -63,6 +63,9 @@ TEST_F(Forms, TheLastRedirectToATrustedSiteNamesIt)
     form.m_HiddenNames = {L"redirect", L"direct", L"redirect"};
     form.m_HiddenValues = {L"http://a.test/", L"https://www.b.test/", L"http://c.test/"};
     EXPECT_EQ(AskPage("RedirectToTrustedSite"), Hit(L"", L"B"));
+    // The browser that follows a value reads it as a URL.
+    form.m_HiddenValues = {L" \thttps:\\\\a.te\nst\\x", L"", L"ht\rtp://c.test/"};
+    EXPECT_EQ(AskPage("RedirectToTrustedSite"), Hit(L"", L"A"));
 }
 
 using Source = ScoringTest;

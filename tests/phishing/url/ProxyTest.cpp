@@ -127,5 +127,30 @@ TEST(ProxyUrlParser, UnwrapsTheTargetFromTheQueryOrThePath)
     EXPECT_EQ(parser.m_urlData.m_host, L"scheme.test");
 }
 
+// The proxy cuts its query at "&" and "=" before it decodes the parts, and serves the target that it reads so.
+TEST(ProxyUrlParser, ReadsTheQueryAsTheProxyDoes)
+{
+    ProxyPatternMgr patterns;
+    ASSERT_TRUE(Compile(patterns,
+                        {{L"http://u.test/", L"u"}, {L"http://url.test/", L"URL"}, {L"http://split.test/", L"a&b=c"}}));
+    const std::pair<const wchar_t*, std::wstring_view> cases[] = {
+        {L"http://u.test/?x=%26u%3Dhttp://good.test/&u=http://evil.test/", L"http://evil.test/"},
+        {L"http://u.test/?x=1%26u=http://good.test/&u=http://evil.test/", L"http://evil.test/"},
+        {L"http://u.test/&u=http://good.test/?u=http://evil.test/", L"http://evil.test/"},
+        {L"http://u.test/?%75=http://evil.test/&u=http://good.test/", L"http://evil.test/"},
+        {L"http://u.test/?u=http%3A%2F%2Fevil.test%2F%3Fa%3D1%26b%3D2&c=3", L"http://evil.test/?a=1&b=2"},
+        {L"http://u.test/?u=http://evil.test/%00&u=http://good.test/", L"http://evil.test/%00"},
+        {L"http://u.test/?a=1#&u=http://good.test/", L"?a=1#&u=http://good.test/"},
+        {L"http://url.test/?x=%26url%3Dhttp://good.test/&URL=http://good.test/&url=http://evil.test/",
+         L"http://evil.test/"},
+        {L"http://split.test/?a&b=c=http://good.test/&a%26b%3Dc=http://evil.test/", L"http://evil.test/"},
+    };
+    for (const auto& [url, target] : cases) {
+        UrlParser parser;
+        ASSERT_TRUE(parser.parseWithProxyPatterns(url, patterns));
+        EXPECT_EQ(parser.m_urlData.m_targetUrl, target) << url;
+    }
+}
+
 } // namespace
 } // namespace hexpane::test

@@ -82,6 +82,32 @@ TEST(UrlUtilities, CombinesTextsThatAreTooLongForWinInet)
     EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, nullptr));
 }
 
+// WinINet combines short texts and our own join long ones; the page decides which by the lengths it writes.
+TEST(UrlUtilities, BothWaysOfCombiningReadAReferenceAsTheBrowserDoes)
+{
+    const std::wstring shortBase = L"http://a.test/b/c?q";
+    const std::wstring longBase = L"http://a.test/b/c?" + std::wstring(3000, L'q');
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L" https://x.test/a", L"https://x.test/a"},
+        {L"\r\nhttps://x.test/a", L"https://x.test/a"},
+        {L"ht\ttps://x.test/a", L"https://x.test/a"},
+        {L"https://x.te\nst/a", L"https://x.test/a"},
+        {L"https:\\\\x.test\\a", L"https://x.test/a"},
+        {L"\x01 ../d.php \x1F", L"http://a.test/d.php"},
+        {L"\t/d\n", L"http://a.test/d"},
+        {L"\n//e.test/d", L"http://e.test/d"},
+        {L"d\r.php", L"http://a.test/b/d.php"},
+    };
+    for (const auto& [reference, expected] : cases) {
+        for (const std::wstring& base : {shortBase, longBase}) {
+            std::wstring combined;
+            EXPECT_TRUE(CombineUrl(base, reference, combined));
+            EXPECT_EQ(combined, expected)
+                << testing::PrintToString(std::wstring(reference)) << " on a base of " << base.size();
+        }
+    }
+}
+
 TEST(UrlUtilities, DoesNotCanonicalizeWhatTheParserWouldRefuse)
 {
     std::wstring url = L"http://a.test/b/../";

@@ -1,4 +1,5 @@
 #include "base/text/StringUtilities.h"
+#include "base/text/Url.h"
 #include "phishing/config/Configuration.h"
 #include "phishing/page/PageAnalysisData.h"
 #include "phishing/scoring/methods/Compare.h"
@@ -24,8 +25,10 @@ const FormRecord* FindForm(const Input& input, const auto& wanted)
     return form == input.page.m_Forms.end() ? nullptr : &*form;
 }
 
-bool LeadsToTrustedSite(std::wstring_view url, const Configuration& configuration, std::wstring& name)
+// The value stays in the record as the page wrote it; the browser that follows it reads it as a URL.
+bool LeadsToTrustedSite(std::wstring_view value, const Configuration& configuration, std::wstring& name)
 {
+    const std::wstring url = ReadWrittenUrl(std::wstring(value));
     UrlParser parser;
     return IsHttpUrl(url) && parser.parse(url) &&
            configuration.m_trustedDomainSites.ContainsHost(parser.GetHost(), name);
