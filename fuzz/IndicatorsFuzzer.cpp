@@ -72,6 +72,13 @@ void Evaluate(const IndicatorsData& set, const Configuration& configuration, CPa
     if (std::ranges::all_of(set.Indicators(), hasProbabilities))
         Require(outcome.score >= 0 && outcome.score <= 1);
 
+    // The page's URL has a password, which nothing else on the page spells. Any operand that spells the credentials
+    // is a URL too, and loses them as well.
+    for (const IndicatorResult& result : results) {
+        Require(result.foundText.find(L"pw") == std::wstring::npos);
+        Require(result.detailText.find(L"://me:pw@") == std::wstring::npos);
+    }
+
     const std::wstring category = set.GetDominantCategory(results);
     Require(category.empty() || std::ranges::any_of(results, [&](const IndicatorResult& result) {
                 return result.matched && result.detailText == category;

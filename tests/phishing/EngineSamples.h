@@ -23,6 +23,7 @@ struct TestConfiguration {
     std::string blockedHost = "blocked.test";
     bool wholePages = true;
     bool reportWholePages = false;
+    std::string moreIndicators{}; // each behind a comma
 
     std::vector<uint8_t> Image() const
     {
@@ -47,7 +48,8 @@ struct TestConfiguration {
                 {"stage": 3, "ifMatched": "DecidesPhishing", "expressions": [
                     {"field": "EndOfPage", "method": "IsTrue"},
                     {"field": "Title", "method": "Contains", "text": "first half"},
-                    {"field": "Title", "method": "Contains", "text": "second half"}]}
+                    {"field": "Title", "method": "Contains", "text": "second half"}]})" +
+                                           moreIndicators + R"(
             ]})");
     }
 

@@ -58,4 +58,10 @@ std::wstring WithoutPasswords(std::wstring_view text)
     return kept;
 }
 
+void RemovePasswords(std::wstring& text)
+{
+    if (text.find(L'@') != kNone)
+        text = WithoutPasswords(text);
+}
+
 } // namespace hexpane

@@ -1,5 +1,6 @@
 #include "base/diagnostics/ExecutionTimeTrace.h"
 #include "base/diagnostics/Guard.h"
+#include "base/diagnostics/Redaction.h"
 #include "phishing/engine/ZPEXPage.h"
 #include "phishing/server/HTTPUtilities.h"
 
@@ -20,21 +21,23 @@ std::optional<std::wstring_view> UrlToSend(const UrlData& url, PrivacyMode mode)
     return std::nullopt;
 }
 
+// The summary is dumped, so it keeps no password of the page's URL nor of any URL that the page shows.
 EngineResults Summarize(const CPageAnalysisData& page)
 {
     EngineResults summary;
-    summary.m_documentHtml = page.m_DocumentHtml;
-    summary.m_pageText = page.m_TextData.m_BodyText + L' ' + page.m_TextInputValues;
-    summary.m_labelText = page.m_TextData.m_LabelText;
-    summary.m_title = page.m_TextData.m_Title;
+    summary.m_documentHtml = WithoutPasswords(page.m_DocumentHtml);
+    summary.m_pageText = WithoutPasswords(page.m_TextData.m_BodyText + L' ' + page.m_TextInputValues);
+    summary.m_labelText = WithoutPasswords(page.m_TextData.m_LabelText);
+    summary.m_title = WithoutPasswords(page.m_TextData.m_Title);
     for (const FormRecord& form : page.m_Forms) {
         if (!form.m_FormText.empty())
             summary.m_formTexts += form.m_FormText + L' ';
     }
+    RemovePasswords(summary.m_formTexts);
     std::ranges::copy(page.m_ReservedTexts.begin(), page.m_ReservedTexts.end() - 1, summary.m_fullCopyTexts.begin());
     summary.m_lastReservedText = page.m_ReservedTexts.back();
-    summary.m_pageUrl = page.m_PageUrl.m_url;
-    summary.m_secondUrl = page.m_SecondUrl.m_url;
+    summary.m_pageUrl = WithoutPasswords(page.m_PageUrl.m_url);
+    summary.m_secondUrl = WithoutPasswords(page.m_SecondUrl.m_url);
     summary.m_resultCode = page.m_nRefreshDelay;
     summary.m_textAsImages = page.m_bTextAsImages;
     summary.m_extractionComplete = page.m_bComplete;

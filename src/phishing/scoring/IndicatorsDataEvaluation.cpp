@@ -1,5 +1,6 @@
 #include "base/diagnostics/ErrorEvent.h"
 #include "base/diagnostics/Guard.h"
+#include "base/diagnostics/Redaction.h"
 #include "base/diagnostics/Trace.h"
 #include "phishing/scoring/IndicatorsData.h"
 #include "phishing/scoring/ScoringSettings.h"
@@ -30,6 +31,19 @@ bool IsRetired(size_t position, const IndicatorRule& rule)
            std::ranges::equal(std::span(rule.expressions).first(kReferences.size()), kReferences, denies);
 }
 
+// Results are traced, summarised and dumped, and no method may bring a URL's password into them. Only the password
+// field gives it bare, as its found text or as an operand text that equals it; everywhere else it stands in a URL.
+void StripPasswords(IndicatorResult& record, const AnalysisFieldValue& field, FieldId id)
+{
+    if (id == FieldId::UrlPassword) {
+        if (!field.text.empty() && record.detailText == field.text)
+            record.detailText.clear();
+        record.foundText.clear();
+    }
+    RemovePasswords(record.foundText);
+    RemovePasswords(record.detailText);
+}
+
 // Appends a record for each expression that runs. False when one of them named no method.
 bool RunExpressions(const IndicatorRule& rule, const ComplexMethods::Evaluation& evaluation,
                     std::vector<IndicatorResult>& records)
@@ -55,9 +69,7 @@ bool RunExpressions(const IndicatorRule& rule, const ComplexMethods::Evaluation&
         } else {
             valid = false;
         }
-        // Results are traced and dumped.
-        if (expression.field.id == FieldId::UrlPassword)
-            record.foundText.clear();
+        StripPasswords(record, *field, expression.field.id);
     }
     return valid;
 }

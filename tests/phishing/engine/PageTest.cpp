@@ -1,4 +1,6 @@
 #include "base/platform/CodePage.h"
+#include "base/platform/Path.h"
+#include "base/text/Characters.h"
 #include "phishing/engine/PageDataCache.h"
 #include "phishing/engine/ZPEXPage.h"
 #include "tests/phishing/engine/ControlFixture.h"
@@ -217,6 +219,68 @@ TEST_F(PageTest, TestModeSkipsSafeListsAndServerAndSummarisesThePage)
     EXPECT_EQ(summary.m_scanCount, 1U);
     EXPECT_EQ(summary.m_entries.size(), 3U);
     EXPECT_TRUE(summary.m_extractionComplete);
+}
+
+// The ASCII text of a dump, lower-cased: each printable byte that a zero byte follows.
+std::string AsciiOfDump(const std::string& bytes)
+{
+    std::string text;
+    for (size_t i = 0; i + 1 < bytes.size(); ++i) {
+        if (bytes[i + 1] == 0 && std::isprint(static_cast<unsigned char>(bytes[i])))
+            text += static_cast<char>(std::tolower(static_cast<unsigned char>(bytes[i])));
+    }
+    return text;
+}
+
+TEST_F(PageTest, ThePasswordOfAURLStaysOutOfResultsSummariesAndDumps)
+{
+    TestConfiguration configuration;
+    configuration.moreIndicators = R"(,
+        {"stage": 0, "expressions": [{"field": "Url", "method": "Contains", "text": "test"}]},
+        {"stage": 0, "expressions": [{"field": "Url", "method": "ContainsAtLeast", "texts": ["0"]}]},
+        {"stage": 0, "expressions": [{"field": "Url", "method": "SpoofVerdictHigh"}]},
+        {"stage": 0, "expressions": [{"field": "Url", "method": "SpoofVerdictLow"}]},
+        {"stage": 0, "expressions": [{"field": "UrlPassword", "method": "Equals", "texts": ["top@secret"]}]},
+        {"stage": 0, "expressions": [{"field": "FormActions", "method": "ContainsAtLeast", "texts": ["0"]}]},
+        {"stage": 0, "expressions": [{"field": "Links", "method": "Contains", "text": "test"}]})";
+    Start(configuration, true);
+
+    const std::wstring dumpPath = TempPath(L"dump");
+    const std::string dump = ToNarrow(dumpPath, CodePage::Ansi);
+    sink->onResult = [&](IZPEXScanResult& result) { EXPECT_TRUE(result.SaveResults(dump.c_str())); };
+    const std::wstring collected =
+        CollectedString()
+            .Text(L"TITL", kSuspiciousTitle)
+            .Text(L"BODY", L"Write to http://me:BodySecret@mail.test/")
+            .Text(L"BHTM", L"<body><a href=\"http://me:HtmlSecret@links.test/\">Home</a></body>")
+            .Objects(L"FRMS", {CollectedString::Form(L"http://me:FormSecret@forms.test/in", {})})
+            .Objects(L"ATGS", {CollectedString::Link(L"HTTP:me:LinkSecret@links.test/", L"Home")})
+            .Build();
+    const TraceCapture traces;
+    SendFrame(*page, L"http://me:Top%40Secret@plain.test/", collected, RunMode::Now);
+    const Answer answer = sink->Take();
+    control->Shutdown();
+
+    const EngineResults& summary = answer.results;
+    EXPECT_EQ(summary.m_pageUrl, L"http://me@plain.test/");
+    ASSERT_EQ(summary.m_entries.size(), 10U);
+    EXPECT_EQ(summary.m_entries[3].m_foundText, L"http://me@plain.test/");
+    EXPECT_EQ(summary.m_entries[5].m_detailText, L"http://me@plain.test/");
+    EXPECT_EQ(summary.m_entries[8].m_foundText, L"http://me@forms.test/in");
+    EXPECT_EQ(summary.m_entries[9].m_foundText, L"http:me@links.test/");
+
+    std::vector<std::wstring> texts{summary.m_documentHtml, summary.m_pageText,  summary.m_labelText, summary.m_title,
+                                    summary.m_formTexts,    summary.m_secondUrl, summary.m_reason};
+    for (const EngineResult& entry : summary.m_entries)
+        texts.insert(texts.end(), {entry.m_foundText, entry.m_detailText});
+    std::ranges::copy(traces.Lines(), std::back_inserter(texts));
+    for (std::wstring& text : texts)
+        std::ranges::transform(text, text.begin(), AsciiToLower);
+    EXPECT_THAT(texts, testing::Each(testing::Not(testing::HasSubstr(L"secret"))));
+
+    EXPECT_THAT(
+        AsciiOfDump(ReadWholeFile(dumpPath).value()),
+        testing::AllOf(testing::HasSubstr("http://me@plain.test/"), testing::Not(testing::HasSubstr("secret"))));
 }
 
 TEST_F(PageTest, AnEmptyIndicatorSetIsAnError)

@@ -21,12 +21,7 @@ TEST_F(Comparisons, CompareTheFieldWithTheOperand)
     m_page.m_AnchorTexts = L"login here";
     m_page.m_Links = {L"ab", L"c d", L"e"};
 
-    const struct {
-        const char* field;
-        const char* method;
-        const char* operand;
-        IndicatorResult expected;
-    } cases[] = {
+    const Question cases[] = {
         {"FormCount", "GreaterThan", R"("integer": 5)", Miss(L"5")},
         {"FormCount", "GreaterThan", R"("integer": 4)", Hit(L"5", L"4")},
         {"FormCount", "GreaterThan", R"("integer": 4, "operand": "Text")", Miss()},
@@ -66,8 +61,7 @@ TEST_F(Comparisons, CompareTheFieldWithTheOperand)
         {"LiveMode", "AlwaysFalse50", "", Miss()},
         {"LiveMode", "AlwaysFalse55", "", Miss()},
     };
-    for (const auto& [field, method, operand, expected] : cases)
-        EXPECT_EQ(Ask(field, method, operand), expected) << field << ' ' << method << ' ' << operand;
+    ExpectAnswers(cases);
 }
 
 TEST(Compare, AWordHasNoLetterBesideIt)

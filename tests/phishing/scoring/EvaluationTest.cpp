@@ -164,8 +164,24 @@ TEST_F(Evaluation, TheRetiredIndicatorKeepsItsFreshRecordInItsPlaceOnly)
 
 TEST_F(Evaluation, APasswordIsComparedButNeverKept)
 {
-    m_page.m_PageUrl = Parsed(L"http://me:top-secret@a.test/");
-    EXPECT_EQ(Ask("UrlPassword", "Contains", R"("text": "-")"), Hit(L"", L"-"));
+    // Decoded, the password holds the "@" that ends it.
+    m_page.m_PageUrl = Parsed(L"http://me:Top%40Se-cret@a.test/");
+    AddForm(1, 1).m_Action = L"http://me:FormSecret@f.test/in";
+    AddForm(1, 1).m_Action = L"https:\\\\me:Form:Secret@g.test";
+    m_page.m_Links = {L"http://me:LinkSecret@l.test/"};
+
+    const Question cases[] = {
+        {"UrlPassword", "Contains", R"("text": "-")", Hit(L"", L"-")},
+        {"UrlPassword", "Equals", R"("texts": ["top@se-cret"])", Hit()},
+        {"Url", "Contains", R"("text": "a.test")", Hit(L"http://me@a.test/", L"a.test")},
+        {"Url", "ContainsAtLeast", R"("texts": ["2", "me:", "cret@", "z"])", Hit(L"http://me@a.test/", L"2")},
+        {"FormActions", "ContainsAtLeast", R"("texts": ["0"])", Hit(L"http://me@f.test/inhttps:\\\\me@g.test", L"0")},
+        {"Links", "Equals", R"("texts": ["http://me:LinkSecret@l.test/"])",
+         Hit(L"http://me@l.test/", L"http://me@l.test/")},
+    };
+    ExpectAnswers(cases);
+    for (const char* method : {"SpoofVerdictHigh", "SpoofVerdictLow"})
+        EXPECT_EQ(Ask("Url", method).detailText, L"http://me@a.test/") << method;
 }
 
 // Sets the event when it is read for the second time, by when every look at the event is due.

@@ -7,6 +7,8 @@
 
 #include <gmock/gmock.h>
 
+#include <span>
+
 namespace hexpane {
 
 inline void PrintTo(const IndicatorResult& result, std::ostream* out)
@@ -75,6 +77,20 @@ protected:
                                        (operand.empty() ? "" : ", " + operand) + "}";
         const std::string weighted = Rule(kHolds, R"("ifMatched": )" + m_weightSoFar + ",");
         return Evaluate(Rule(kFails) + "," + weighted + "," + Rule(kHolds) + "," + Rule(expression)).at(3);
+    }
+
+    // One expression, asked as Ask does, and the record that it must give.
+    struct Question {
+        const char* field;
+        const char* method;
+        const char* operand;
+        IndicatorResult expected;
+    };
+
+    void ExpectAnswers(std::span<const Question> questions)
+    {
+        for (const auto& [field, method, operand, expected] : questions)
+            EXPECT_EQ(Ask(field, method, operand), expected) << field << ' ' << method << ' ' << operand;
     }
 
     // For a method that does not look at its field.
