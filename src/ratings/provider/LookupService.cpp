@@ -73,7 +73,10 @@ public:
     explicit CSweepWorkItem(CLookupService& client) : m_client(client) {}
 
     void Destroy() override { delete this; }
-    void Run(HANDLE) override { Guarded([&] { m_client.FailOverdueRequests(); }); }
+    void Run(HANDLE) override
+    {
+        Guarded([&] { m_client.FailOverdueRequests(); });
+    }
 
 private:
     CLookupService& m_client;
@@ -104,6 +107,7 @@ HRESULT CLookupService::Shutdown()
     PendingLookups forgotten;
     const qzScopedLock lock(m_pendingLock);
     forgotten.swap(m_pending);
+    StopSweeping();
     return S_OK;
 }
 
@@ -350,6 +354,13 @@ void CLookupService::StartSweeping()
     SetThreadpoolTimer(m_sweepTimer.Get(), &dueTime, kSweepIntervalMs, 0);
 }
 
+// Under the pending lock, when no request is pending.
+void CLookupService::StopSweeping()
+{
+    if (m_sweepTimer)
+        SetThreadpoolTimer(m_sweepTimer.Get(), nullptr, 0, 0);
+}
+
 // On a thread of the system's pool. The sweep runs on the worker, like every other answer.
 void CALLBACK CLookupService::OnSweepTimer(PTP_CALLBACK_INSTANCE, void* client, PTP_TIMER)
 {
@@ -378,8 +389,8 @@ void CLookupService::FailOverdueRequests()
             if (const auto entry = next++; now - entry->second.startTick > kReplyPatienceMs)
                 overdue.insert(m_pending.extract(entry));
         }
-        if (m_pending.empty() && m_sweepTimer)
-            SetThreadpoolTimer(m_sweepTimer.Get(), nullptr, 0, 0);
+        if (m_pending.empty())
+            StopSweeping();
     }
 
     for (const auto& [id, entry] : overdue) {

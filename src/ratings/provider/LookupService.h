@@ -61,6 +61,7 @@ private:
     void Dispatch(IVariantArray& message);
     PendingLookups::node_type TakePendingRequest(RatingRequestId id);
     void StartSweeping();
+    void StopSweeping();
     static void CALLBACK OnSweepTimer(PTP_CALLBACK_INSTANCE, void* client, PTP_TIMER);
     void FailOverdueRequests();
 
