@@ -2,10 +2,13 @@
 
 #include "base/diagnostics/Guard.h"
 #include "base/diagnostics/Trace.h"
+#include "base/platform/Module.h"
 #include "base/platform/Path.h"
 #include "base/text/IniReader.h"
 
 #include <hexpane/Runtime.h>
+
+#include <mutex>
 
 namespace hexpane {
 namespace {
@@ -51,6 +54,44 @@ HMODULE LoadResourceModule()
             Trace(Severity::Error, L"Cannot load the branding module {}: error {}", path, GetLastError());
         return module;
     });
+}
+
+ResourceModules& ResourceModules::Instance()
+{
+    static ResourceModules modules;
+    return modules;
+}
+
+ResourceModules::ResourceModules()
+{
+    if (UniqueModule branding(LoadResourceModule()); branding)
+        Add(std::move(branding));
+}
+
+void ResourceModules::Add(UniqueModule module)
+{
+    // A null module would stand for the program.
+    if (!module)
+        return;
+    const std::scoped_lock lock(m_lock);
+    m_entered.push_back(std::move(module));
+}
+
+std::wstring_view ResourceModules::FindString(HMODULE current, unsigned id)
+{
+    if (current) {
+        if (const auto text = FindResourceString(current, id); !text.empty())
+            return text;
+    }
+    if (const auto text = FindResourceString(ThisModule(), id); !text.empty())
+        return text;
+
+    const std::scoped_lock lock(m_lock);
+    for (const UniqueModule& module : m_entered) {
+        if (const auto text = FindResourceString(module.Get(), id); !text.empty())
+            return text;
+    }
+    return {};
 }
 
 } // namespace hexpane

@@ -79,5 +79,22 @@ TEST(ResourceModule, IsLocalisedOnlyWhenItsExtensionSaysSo)
     }
 }
 
+TEST(ResourceModule, TextsAreLookedForInTheCurrentModuleAndThenInTheBrandingModule)
+{
+    const UniqueModule current(LoadLibraryExW(BinaryPath(L"branding.loc").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    const std::wstring name(FindResourceString(current.Get(), BRANDING_PRODUCT_NAME));
+    ASSERT_NE(name, L"");
+
+    ResourceModules modules; // the install folder is the runtime's, which holds the branding module
+    EXPECT_EQ(modules.FindString(current.Get(), BRANDING_PRODUCT_NAME), name);
+    EXPECT_EQ(modules.FindString(nullptr, BRANDING_PRODUCT_NAME), name);
+    EXPECT_EQ(modules.FindString(nullptr, 0xFFFF), L"");
+
+    const ScopedVariable folder(L"HEXPANE_INSTALLDIR", TempPath(L"nothing"));
+    ResourceModules without;
+    EXPECT_EQ(without.FindString(nullptr, BRANDING_PRODUCT_NAME), L"");
+    EXPECT_EQ(without.FindString(current.Get(), BRANDING_PRODUCT_NAME), name);
+}
+
 } // namespace
 } // namespace hexpane::test

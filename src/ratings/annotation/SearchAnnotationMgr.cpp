@@ -125,6 +125,12 @@ BrowserType CSearchAnnotationMgr::GetBrowserType()
     return browser && SUCCEEDED(browser->GetBrowserType(&type)) ? type : BrowserType::Unknown;
 }
 
+bool CSearchAnnotationMgr::GetWatchResults()
+{
+    const qzScopedLock lock(m_lock);
+    return m_watchResults;
+}
+
 void CSearchAnnotationMgr::SetWatchResults(bool watch)
 {
     const qzScopedLock lock(m_lock);

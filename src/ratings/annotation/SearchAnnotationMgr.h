@@ -53,6 +53,7 @@ public:
     void HideStatusPane();
 
     // Whether annotated pages are watched for a while, and annotated again when they have dropped their images.
+    bool GetWatchResults();
     void SetWatchResults(bool watch);
 
     HRESULT OnRatingsComplete(IRatingCollection* ratings, HRESULT result, uint64_t pageNumber,

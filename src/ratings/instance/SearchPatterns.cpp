@@ -95,8 +95,9 @@ bool UrlPatternMatcher::Matches(const std::wstring& expression)
     // end as ECMAScript has it.
     using Regex = boost::basic_regex<wchar_t, boost::c_regex_traits<wchar_t>>;
     const Regex regex(expression, Regex::ECMAScript | Regex::icase | Regex::no_mod_m | Regex::no_mod_s);
-    const MeteredIterator begin(std::to_address(m_url.begin()), m_stepsLeft);
-    const MeteredIterator end(std::to_address(m_url.end()), m_stepsLeft);
+    ptrdiff_t stepsLeft = kMaxSteps;
+    const MeteredIterator begin(std::to_address(m_url.begin()), stepsLeft);
+    const MeteredIterator end(std::to_address(m_url.end()), stepsLeft);
     return boost::regex_match(begin, end, regex);
 }
 

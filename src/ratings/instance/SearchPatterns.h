@@ -21,7 +21,8 @@ struct SearchPatternItem {
 // The items that have a name and an expression, in the list's order. Throws when memory is short.
 HRESULT GetSearchPatternList(std::vector<SearchPatternItem>& items);
 
-// Tests expressions against one URL. A page chooses its URL, so all tests together get a fixed number of steps.
+// Tests expressions against one URL. A page chooses its URL, so each test gets a fixed number of steps: enough for any
+// ordinary expression, and one that runs out of them fails alone, not the expressions tried after it.
 class UrlPatternMatcher {
 public:
     explicit UrlPatternMatcher(std::wstring_view url) : m_url(url) {}
@@ -34,7 +35,6 @@ private:
     static constexpr ptrdiff_t kMaxSteps = 4'500'000;
 
     std::wstring_view m_url;
-    ptrdiff_t m_stepsLeft = kMaxSteps;
 };
 
 } // namespace hexpane

@@ -1,6 +1,6 @@
 #include "ratings/pane/PaneStrings.h"
 
-#include "base/platform/Module.h"
+#include "frame/ResourceModule.h"
 
 namespace hexpane {
 
@@ -8,13 +8,7 @@ std::wstring_view LoadPaneString(HMODULE resources, PaneString id)
 {
     if (id == PaneString::None)
         return {};
-    for (const HMODULE module : {resources, ThisModule()}) {
-        if (!module)
-            continue;
-        if (const auto text = FindResourceString(module, static_cast<unsigned>(id)); !text.empty())
-            return text;
-    }
-    return {};
+    return ResourceModules::Instance().FindString(resources, static_cast<unsigned>(id));
 }
 
 } // namespace hexpane

@@ -48,7 +48,7 @@ enum class PaneString : unsigned {
     TurnedOffStandaloneDescription = 5702,
 };
 
-// Looks in the given module first, then in this one. Empty when neither has the text.
+// Looks in the given module first, then in this module's resource modules. Empty when none has the text.
 std::wstring_view LoadPaneString(HMODULE resources, PaneString id);
 
 } // namespace hexpane

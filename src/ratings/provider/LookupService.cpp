@@ -66,6 +66,22 @@ private:
     RefPtr<IVariantArray> m_message;
 };
 
+// It holds the client without a reference: the client closes its timer, and stops and empties its worker, before it
+// goes. Holding one, the timer's callback could end the client there, and then wait for itself.
+class CLookupService::CSweepWorkItem final : public qzRefCounted {
+public:
+    explicit CSweepWorkItem(CLookupService& client) : m_client(client) {}
+
+    void Destroy() override { delete this; }
+    void Run(HANDLE) override
+    {
+        Guarded([&] { m_client.FailOverdueRequests(); });
+    }
+
+private:
+    CLookupService& m_client;
+};
+
 HRESULT CLookupService::CreateInstance(ILookupService** service)
 {
     return Guarded(E_OUTOFMEMORY, [&] { return CopyOut(MakeObject<CLookupService>(), service); });
@@ -74,10 +90,12 @@ HRESULT CLookupService::CreateInstance(ILookupService** service)
 void CLookupService::FinalRelease()
 {
     Disconnect();
+    // Before the worker stops: the timer's callback queues on it.
+    m_sweepTimer.Reset();
     // This may be the worker's own thread, which the runtime then does not wait for.
     m_dispatcher.Stop();
     m_dispatcher.DiscardQueue();
-    PublishRatingCache(nullptr);
+    LeaveRatingCache(m_cache.Get());
 }
 
 HRESULT CLookupService::Shutdown()
@@ -89,6 +107,7 @@ HRESULT CLookupService::Shutdown()
     PendingLookups forgotten;
     const qzScopedLock lock(m_pendingLock);
     forgotten.swap(m_pending);
+    StopSweeping();
     return S_OK;
 }
 
@@ -200,6 +219,8 @@ HRESULT CLookupService::StartLookup(const PendingLookup& entry, RatingRequestId&
         Trace(Severity::Error, L"The rating service has given out the request id {} twice", id);
         return E_UNEXPECTED;
     }
+    if (m_pending.size() == 1)
+        StartSweeping();
     return S_OK;
 }
 
@@ -236,7 +257,7 @@ void CLookupService::OnChannelReply(IObjectBase* message)
         Trace(Severity::Error, L"A message of the rating service is no array");
         return;
     }
-    // A reply dropped here would leave its request to the sweep, which only a later reply starts.
+    // A reply dropped here would leave its page waiting until the sweep fails the request.
     RefPtr<CRatingReplyWorkItem> item =
         Guarded(RefPtr<CRatingReplyWorkItem>(), [] { return RefPtr<CRatingReplyWorkItem>(new CRatingReplyWorkItem); });
     if (!item) {
@@ -310,7 +331,51 @@ CLookupService::PendingLookups::node_type CLookupService::TakePendingRequest(Rat
     return m_pending.extract(id);
 }
 
-// Requests pile up only while a service takes them, so looking after its messages is enough and needs no timer.
+void CLookupService::CloseSweepTimer(PTP_TIMER timer)
+{
+    SetThreadpoolTimer(timer, nullptr, 0, 0);
+    WaitForThreadpoolTimerCallbacks(timer, TRUE);
+    CloseThreadpoolTimer(timer);
+}
+
+// Under the pending lock, when the first request has been recorded.
+void CLookupService::StartSweeping()
+{
+    if (!m_sweepTimer)
+        m_sweepTimer = SweepTimer(CreateThreadpoolTimer(OnSweepTimer, this, nullptr));
+    if (!m_sweepTimer) {
+        Trace(Severity::Error, L"Cannot make the timer of the rating requests: error {}", GetLastError());
+        return;
+    }
+    // A relative time, in units of 100 ns.
+    constexpr int64_t kUnitsPerMillisecond = 10'000;
+    const int64_t due = -int64_t{kSweepIntervalMs} * kUnitsPerMillisecond;
+    FILETIME dueTime{.dwLowDateTime = static_cast<DWORD>(due), .dwHighDateTime = static_cast<DWORD>(due >> 32)};
+    SetThreadpoolTimer(m_sweepTimer.Get(), &dueTime, kSweepIntervalMs, 0);
+}
+
+// Under the pending lock, when no request is pending.
+void CLookupService::StopSweeping()
+{
+    if (m_sweepTimer)
+        SetThreadpoolTimer(m_sweepTimer.Get(), nullptr, 0, 0);
+}
+
+// On a thread of the system's pool. The sweep runs on the worker, like every other answer.
+void CALLBACK CLookupService::OnSweepTimer(PTP_CALLBACK_INSTANCE, void* client, PTP_TIMER)
+{
+    CLookupService& self = *static_cast<CLookupService*>(client);
+    Guarded([&] {
+        const RefPtr<qzRefCounted> item(new CSweepWorkItem(self));
+        {
+            const qzScopedLock lock(self.m_serviceLock);
+            if (!self.m_dispatcher.IsRunning() && !self.m_dispatcher.Start())
+                Trace(Severity::Error, L"Cannot start the rating worker");
+        }
+        self.m_dispatcher.Queue(item.Get());
+    });
+}
+
 void CLookupService::FailOverdueRequests()
 {
     PendingLookups overdue;
@@ -324,6 +389,8 @@ void CLookupService::FailOverdueRequests()
             if (const auto entry = next++; now - entry->second.startTick > kReplyPatienceMs)
                 overdue.insert(m_pending.extract(entry));
         }
+        if (m_pending.empty())
+            StopSweeping();
     }
 
     for (const auto& [id, entry] : overdue) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/platform/Handles.h"
 #include "ratings/provider/Lookup.h"
 #include "ratings/provider/LookupUrl.h"
 
@@ -31,6 +32,11 @@ public:
 private:
     class CLookupReplySink;
     class CRatingReplyWorkItem;
+    class CSweepWorkItem;
+
+    // Cancels the timer and waits for a callback that is under way.
+    static void CloseSweepTimer(PTP_TIMER timer);
+    using SweepTimer = UniqueResource<PTP_TIMER, CloseSweepTimer>;
 
     struct PendingLookup {
         RefPtr<CLookupService> client; // stays alive for the reply
@@ -54,6 +60,9 @@ private:
     HRESULT EnsureCache();
     void Dispatch(IVariantArray& message);
     PendingLookups::node_type TakePendingRequest(RatingRequestId id);
+    void StartSweeping();
+    void StopSweeping();
+    static void CALLBACK OnSweepTimer(PTP_CALLBACK_INSTANCE, void* client, PTP_TIMER);
     void FailOverdueRequests();
 
     const Clock& m_clock;
@@ -63,10 +72,11 @@ private:
     qzCriticalSection m_pendingLock;
     PendingLookups m_pending;
     uint32_t m_lastSweepTick = m_clock.TickCount();
+    SweepTimer m_sweepTimer; // set while requests are pending: a service that has died sends nothing to wake the sweep
 
     qzCriticalSection m_serviceLock;
     RefPtr<IChannel> m_channel;
-    RefPtr<CLookupUrl> m_cache = SharedRatingCache();
+    RefPtr<CLookupUrl> m_cache = JoinRatingCache();
     RefPtr<qzRefCounted> m_spareItem; // a CRatingReplyWorkItem, for a reply that arrives when no memory is left
     qzWorkerThread m_dispatcher;
 };

@@ -17,6 +17,7 @@ constexpr size_t kMaxPathLength = 2048;
 // The module's constructors run before the runtime is sure to be there, hence the portable lock.
 CriticalSection g_sharedCacheLock;
 RefPtr<CLookupUrl> g_sharedCache;
+uint32_t g_sharedCacheClients = 0; // those that published or joined the cache of the slot, and have not left it
 
 void AppendUnescaped(std::wstring& key, const std::wstring& part, size_t maxLength)
 {
@@ -69,7 +70,25 @@ RefPtr<CLookupUrl> SharedRatingCache()
 void PublishRatingCache(RefPtr<CLookupUrl> cache)
 {
     const std::scoped_lock lock(g_sharedCacheLock);
+    g_sharedCacheClients = cache ? 1 : 0;
     std::swap(g_sharedCache, cache);
+}
+
+RefPtr<CLookupUrl> JoinRatingCache()
+{
+    const std::scoped_lock lock(g_sharedCacheLock);
+    if (g_sharedCache)
+        ++g_sharedCacheClients;
+    return g_sharedCache;
+}
+
+void LeaveRatingCache(const CLookupUrl* cache)
+{
+    // Released after the lock, like a cache that a publication replaces.
+    RefPtr<CLookupUrl> left;
+    const std::scoped_lock lock(g_sharedCacheLock);
+    if (cache && cache == g_sharedCache.Get() && --g_sharedCacheClients == 0)
+        std::swap(g_sharedCache, left);
 }
 
 HRESULT CLookupUrl::Create(CLookupUrl** cache, const Clock& clock)

@@ -51,6 +51,11 @@ private:
 
 // The cache that every look-up of the process uses. There is none until the rating service has first been heard from.
 RefPtr<CLookupUrl> SharedRatingCache();
+// A client of the service that makes a cache publishes it. One that is made while a cache is published shares it, and
+// leaves it at its end; the last client to leave the published cache empties the slot. A client whose cache has since
+// been replaced leaves nothing, so the end of an older client never takes a newer one's cache away.
 void PublishRatingCache(RefPtr<CLookupUrl> cache);
+RefPtr<CLookupUrl> JoinRatingCache();
+void LeaveRatingCache(const CLookupUrl* cache);
 
 } // namespace hexpane

@@ -4,11 +4,13 @@
 #include "base/diagnostics/Guard.h"
 #include "base/diagnostics/Trace.h"
 #include "base/platform/Bstr.h"
+#include "base/platform/CriticalSection.h"
 #include "base/platform/Errors.h"
 #include "frame/OutParameter.h"
 #include "ratings/provider/LookupService.h"
 #include "ratings/provider/RatingCollection.h"
 
+#include <mutex>
 #include <source_location>
 
 namespace hexpane {
@@ -65,6 +67,51 @@ HRESULT MakeLookup(RefPtr<CLookup>& lookup, IStringList* urls, const wchar_t* re
 }
 
 } // namespace
+
+// The client calls the provider back through this. The provider's last release cuts it loose under its lock, so a
+// completion either holds a live provider or finds none, and the provider's end drops the requests still pending.
+class CWGRatingProvider::CLookupCompletion final : public CObject<ILookupCallback> {
+public:
+    explicit CLookupCompletion(CWGRatingProvider& provider) : m_provider(&provider) {}
+
+    HRESULT OnLookupComplete(CLookup* lookup, RatingRequestId request, HRESULT status) override
+    {
+        RefPtr<CWGRatingProvider> provider;
+        {
+            const std::scoped_lock lock(m_lock);
+            provider = m_provider;
+        }
+        if (!provider) {
+            Trace(Severity::Information, L"The provider of rating request {} has gone", request);
+            return E_FAIL;
+        }
+        return provider->OnLookupComplete(lookup, request, status);
+    }
+
+    // The references left; after the last one the provider is cut loose.
+    uint64_t DropProviderReference(CWGRatingProvider& provider)
+    {
+        const std::scoped_lock lock(m_lock);
+        const uint64_t left = provider.DropReference();
+        if (left == 0)
+            m_provider = nullptr;
+        return left;
+    }
+
+private:
+    CriticalSection m_lock;
+    CWGRatingProvider* m_provider;
+};
+
+CWGRatingProvider::CWGRatingProvider() : m_completion(MakeObject<CLookupCompletion>(*this)) {}
+
+uint64_t CWGRatingProvider::Release()
+{
+    const uint64_t left = m_completion->DropProviderReference(*this);
+    if (left == 0)
+        Dispose();
+    return left;
+}
 
 HRESULT CWGRatingProvider::Create(ISiteRatingProvider** provider)
 {
@@ -163,7 +210,7 @@ HRESULT CWGRatingProvider::LookUpLater(const PendingRatingRequest& requester, Ra
             return result;
 
         RatingRequestId id = kNoRatingRequest;
-        result = m_service->Lookup(lookup.Get(), this, &id, 0);
+        result = m_service->Lookup(lookup.Get(), m_completion.Get(), &id, 0);
         if (id != kNoRatingRequest) {
             replaced = m_pending.extract(id);
             if (!Guarded([&] { m_pending.emplace(id, requester); })) {

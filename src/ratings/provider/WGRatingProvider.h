@@ -16,7 +16,11 @@ namespace hexpane {
 // lock of the provider, so a requester may hold a lock of its own both when it asks and when it is answered.
 class CWGRatingProvider final : public CObject<ISiteRatingProvider, ILookupCallback> {
 public:
+    CWGRatingProvider();
+
     static HRESULT Create(ISiteRatingProvider** provider);
+
+    uint64_t Release() override;
 
     HRESULT GetRatings(IStringList* urls, const wchar_t* requestText, IRatingCollection** ratings) override;
     HRESULT GetRating(const wchar_t* url, SafetyRating* safety, BusinessRating* business, IThreatInfo** threats,
@@ -44,6 +48,8 @@ public:
     HRESULT OnLookupComplete(CLookup* lookup, RatingRequestId request, HRESULT status) override;
 
 private:
+    class CLookupCompletion;
+
     struct PendingRatingRequest {
         RatingOwnerId owner = kInvalidRatingOwner;
         uint64_t context1 = 0;
@@ -70,6 +76,9 @@ private:
     PendingRequests::node_type TakeRequest(RatingRequestId request);
     HRESULT SetOwnerText(RatingOwnerId owner, OwnerText which, const wchar_t* text);
     HRESULT GetOwnerText(RatingOwnerId owner, OwnerText which, BSTR* text);
+
+    // What the client's pending requests hold in place of the provider, so that they do not keep it alive.
+    const RefPtr<CLookupCompletion> m_completion;
 
     qzCriticalSection m_lookupLock; // taken before the client's locks and the configuration's
     RefPtr<ILookupService> m_service;

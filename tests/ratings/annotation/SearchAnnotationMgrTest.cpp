@@ -249,7 +249,9 @@ TEST_F(DomAnnotation, PostsAtOnceForAListedUrl)
 TEST_F(DomAnnotation, WatchesTheTopLevelPageAndPutsLostImagesBack)
 {
     provider->answersAtOnce = true;
+    EXPECT_FALSE(manager->GetWatchResults());
     manager->SetWatchResults(true);
+    EXPECT_TRUE(manager->GetWatchResults());
     manager->Annotate(Request(), {.delayed = true, .delayMs = 100});
     EXPECT_THAT(RunCallbacks(4), ElementsAre(100, kPost, 500, 500));
     EXPECT_EQ(page->collections.size(), 1U);

@@ -152,6 +152,15 @@ TEST_F(FirstDomSearchTest, AUrlThatIsTooComplexEndsLikeAMalformedExpression)
     EXPECT_EQ(EngineOf(Page(L"http://a.t/")), L"plain");
 }
 
+TEST_F(FirstDomSearchTest, EveryExpressionHasStepsOfItsOwn)
+{
+    // Each of these costs about half of what one expression may use on this URL, and none of them matches.
+    const TraceCapture traces(Severity::Error);
+    sharedObjects->patterns = {L"a;.*.*y", L"b;.*.*y", L"c;.*.*y", L"plain;.*"};
+    EXPECT_EQ(EngineOf(Page(L"http://a.t/" + std::wstring(2000, L'x'))), L"plain");
+    EXPECT_FALSE(traces.Contains(Severity::Error, L"0x8000FFFF"));
+}
+
 TEST(UrlPatternMatcherTest, TheLongestUrlIsMatchedOrRefusedButNeverStalls)
 {
     const std::wstring url = L"http://a.t/?q=" + std::wstring(2'000'000, L'x');

@@ -116,6 +116,16 @@ protected:
     RefPtr<CStatusPanePopupWindow> pane;
 };
 
+TEST_F(StatusPane, TakesItsTextsFromTheBrandingModuleWhenTheHostOffersNone)
+{
+    pane = MakeObject<CStatusPanePopupWindow>();
+    pane->InitStates(nullptr);
+    Show(PaneState::SafeUnrated);
+    EXPECT_EQ(popup->Read("Caption"), Text(5062));
+    EXPECT_EQ(popup->Read("RatingText"), Text(5063));
+    EXPECT_EQ(popup->Read("StatusPaneDesc"), Text(5099));
+}
+
 TEST_F(StatusPane, EachStateHasItsLookTextsAndHelp)
 {
     const struct {

@@ -177,15 +177,12 @@ TEST_F(RatingProviderTest, AnAnswerGivenAtOnceLeavesTheProviderToOtherThreads)
 
 TEST_F(RatingProviderTest, TheLastReleaseMayComeOnTheWorker)
 {
-    const Signal released;
     UniqueHandle worker;
     answers->onAnswer = [&] {
         worker = UniqueHandle(OpenThread(SYNCHRONIZE, FALSE, GetCurrentThreadId()));
-        released.Wait();
+        provider.Reset();
     };
     Ask(L"http://a.t/");
-    provider.Reset();
-    released.Set();
     service->RateLast({.site = L"a.t"});
 
     answers->WaitFor(0);
@@ -194,8 +191,31 @@ TEST_F(RatingProviderTest, TheLastReleaseMayComeOnTheWorker)
     EXPECT_EQ(ReferencesToRequester(), 1U);
 }
 
-TEST_F(RatingProviderTest, ARequestThatTheServiceHasLostFailsInTheEnd)
-{
+// A client of the service on its own, whose answers go to the test's requester with the request id as context 1.
+class OwnClient {
+public:
+    explicit OwnClient(const Clock& clock = Clock::System()) : client(MakeObject<CLookupService>(clock)) {}
+
+    ~OwnClient()
+    {
+        if (client)
+            client->Shutdown();
+    }
+
+    void Ask(RatingAnswers& answers, const wchar_t* url = L"http://a.t/") const
+    {
+        const auto completions = MakeObject<Completions>();
+        completions->answers = &answers;
+        RefPtr<CLookup> lookup;
+        CLookup::Create(lookup.Put());
+        lookup->AddURL(url);
+        RatingRequestId id = kNoRatingRequest;
+        EXPECT_EQ(client->Lookup(lookup.Get(), completions.Get(), &id, 0), S_OK);
+    }
+
+    RefPtr<CLookupService> client;
+
+private:
     struct Completions final : CObject<ILookupCallback> {
         HRESULT OnLookupComplete(CLookup*, RatingRequestId request, HRESULT status) override
         {
@@ -203,23 +223,17 @@ TEST_F(RatingProviderTest, ARequestThatTheServiceHasLostFailsInTheEnd)
         }
         RefPtr<RatingAnswers> answers;
     };
-    const auto completions = MakeObject<Completions>();
-    completions->answers = answers;
-    FakeClock clock;
-    const auto client = MakeObject<CLookupService>(clock);
-    const auto ask = [&] {
-        RefPtr<CLookup> lookup;
-        CLookup::Create(lookup.Put());
-        lookup->AddURL(L"http://a.t/");
-        RatingRequestId id = kNoRatingRequest;
-        EXPECT_EQ(client->Lookup(lookup.Get(), completions.Get(), &id, 0), S_OK);
-    };
+};
 
-    ask();
+TEST_F(RatingProviderTest, ARequestThatTheServiceHasLostFailsInTheEnd)
+{
+    FakeClock clock;
+    const OwnClient own(clock);
+    own.Ask(*answers);
     clock.Advance(std::chrono::milliseconds(1));
-    ask();
+    own.Ask(*answers);
     clock.Advance(std::chrono::milliseconds(CLookupService::kReplyPatienceMs));
-    ask();
+    own.Ask(*answers);
     service->Rate(3, {{.site = L"a.t"}});
     service->Rate(1, {{.site = L"a.t"}});
     service->Rate(2, {{.site = L"a.t"}});
@@ -227,18 +241,74 @@ TEST_F(RatingProviderTest, ARequestThatTheServiceHasLostFailsInTheEnd)
     const std::pair<uint64_t, HRESULT> expected[] = {{3, S_OK}, {1, E_FAIL}, {2, S_OK}};
     for (size_t i = 0; i < std::size(expected); ++i)
         EXPECT_EQ(std::pair(answers->WaitFor(i).context1, answers->WaitFor(i).result), expected[i]);
-    client->Shutdown();
+    own.client->Shutdown();
     EXPECT_TRUE(standin::qzStandInWaitForIdleWorkers(kPatience));
 }
 
-TEST_F(RatingProviderTest, ShuttingDownDropsRequestsWithoutAnswering)
+TEST_F(RatingProviderTest, ARequestFailsInTheEndAlsoWhenTheServiceSaysNothingMore)
 {
-    Ask(L"http://a.t/");
-    Ask(L"http://b.t/");
-    EXPECT_EQ(CallSlot<HRESULT>(provider.Get(), 18), S_OK);
-    provider.Reset();
-    EXPECT_EQ(ReferencesToRequester(), 1U);
-    EXPECT_EQ(answers->Count(), 0U);
+    FakeClock clock;
+    const OwnClient own(clock);
+    own.Ask(*answers);
+    clock.Advance(std::chrono::milliseconds(CLookupService::kReplyPatienceMs + 1));
+    EXPECT_EQ(answers->WaitFor(0).result, E_FAIL);
+    EXPECT_EQ(answers->WaitFor(0).context1, 1U);
+}
+
+TEST_F(RatingProviderTest, ReleasingItDropsRequestsWithoutAnswering)
+{
+    for (const bool shutDownFirst : {true, false}) {
+        SCOPED_TRACE(shutDownFirst ? "shut down first" : "only released");
+        provider.Reset();
+        EXPECT_TRUE(standin::qzStandInWaitForIdleWorkers(kPatience));
+        const uint32_t objects = ModuleObjectCount::Get();
+        ASSERT_EQ(CWGRatingProvider::Create(provider.Put()), S_OK);
+
+        Ask(L"http://a.t/");
+        Ask(L"http://b.t/");
+        if (shutDownFirst)
+            EXPECT_EQ(CallSlot<HRESULT>(provider.Get(), 18), S_OK);
+        provider.Reset();
+        EXPECT_EQ(ReferencesToRequester(), 1U);
+        service->RateLast({.site = L"b.t"});
+        EXPECT_TRUE(standin::qzStandInWaitForIdleWorkers(kPatience));
+        EXPECT_EQ(answers->Count(), 0U);
+        EXPECT_EQ(ModuleObjectCount::Get(), objects) << "the provider, its client or a request is left";
+    }
+}
+
+// The slot's cache: made by the first client, then shared by one made later; or made by each of two clients.
+TEST_F(RatingProviderTest, TheEndOfAnOlderClientLeavesTheCacheOfANewerOne)
+{
+    // Each asks for a site of its own, which the cache cannot answer yet.
+    const auto rated = [&](const OwnClient& own, const wchar_t* url, const wchar_t* site) {
+        const size_t before = answers->Count();
+        own.Ask(*answers, url);
+        service->RateLast({.site = site});
+        answers->WaitFor(before);
+    };
+    for (const bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "shared" : "one each");
+        ASSERT_FALSE(SharedRatingCache());
+        std::optional<OwnClient> older(std::in_place);
+        std::optional<OwnClient> newer;
+        if (!shared)
+            newer.emplace();
+        rated(*older, L"http://old.t/", L"old.t");
+        if (shared)
+            newer.emplace();
+        else
+            rated(*newer, L"http://new.t/", L"new.t");
+        const auto cache = SharedRatingCache();
+        ASSERT_TRUE(cache);
+
+        older.reset();
+        EXPECT_TRUE(standin::qzStandInWaitForIdleWorkers(kPatience));
+        EXPECT_EQ(SharedRatingCache(), cache);
+        newer.reset();
+        EXPECT_TRUE(standin::qzStandInWaitForIdleWorkers(kPatience));
+        EXPECT_FALSE(SharedRatingCache());
+    }
 }
 
 TEST_F(RatingProviderTest, RefusesBadArgumentsAndWhatItCannotDo)
