@@ -66,8 +66,8 @@ private:
     RefPtr<IVariantArray> m_message;
 };
 
-// It holds the client without a reference: the client closes its timer, and stops and empties its worker, before it
-// goes. Holding one, the timer's callback could end the client there, and then wait for itself.
+// It holds the client without a reference: the client stops its clock, and stops and empties its worker, before it
+// goes. Holding one, the clock could end the client on its own thread, and then wait for itself.
 class CLookupService::CSweepWorkItem final : public qzRefCounted {
 public:
     explicit CSweepWorkItem(CLookupService& client) : m_client(client) {}
@@ -90,8 +90,8 @@ HRESULT CLookupService::CreateInstance(ILookupService** service)
 void CLookupService::FinalRelease()
 {
     Disconnect();
-    // Before the worker stops: the timer's callback queues on it.
-    m_sweepTimer.Reset();
+    // Before the worker stops: the clock queues on it.
+    m_sweepClock.Stop();
     // This may be the worker's own thread, which the runtime then does not wait for.
     m_dispatcher.Stop();
     m_dispatcher.DiscardQueue();
@@ -107,7 +107,6 @@ HRESULT CLookupService::Shutdown()
     PendingLookups forgotten;
     const qzScopedLock lock(m_pendingLock);
     forgotten.swap(m_pending);
-    StopSweeping();
     return S_OK;
 }
 
@@ -220,7 +219,7 @@ HRESULT CLookupService::StartLookup(const PendingLookup& entry, RatingRequestId&
         return E_UNEXPECTED;
     }
     if (m_pending.size() == 1)
-        StartSweeping();
+        m_sweepClock.EnsureRunning();
     return S_OK;
 }
 
@@ -331,49 +330,49 @@ CLookupService::PendingLookups::node_type CLookupService::TakePendingRequest(Rat
     return m_pending.extract(id);
 }
 
-void CLookupService::CloseSweepTimer(PTP_TIMER timer)
+void CLookupService::CSweepClock::EnsureRunning()
 {
-    SetThreadpoolTimer(timer, nullptr, 0, 0);
-    WaitForThreadpoolTimerCallbacks(timer, TRUE);
-    CloseThreadpoolTimer(timer);
-}
-
-// Under the pending lock, when the first request has been recorded.
-void CLookupService::StartSweeping()
-{
-    if (!m_sweepTimer)
-        m_sweepTimer = SweepTimer(CreateThreadpoolTimer(OnSweepTimer, this, nullptr));
-    if (!m_sweepTimer) {
-        Trace(Severity::Error, L"Cannot make the timer of the rating requests: error {}", GetLastError());
+    if (IsRunning())
+        return;
+    if (!m_stop.IsValid() && !m_stop.Create(qzEvent::ResetMode::Manual)) {
+        Trace(Severity::Error, L"Cannot make the stop event of the rating requests' clock: error {}", GetLastError());
         return;
     }
-    // A relative time, in units of 100 ns.
-    constexpr int64_t kUnitsPerMillisecond = 10'000;
-    const int64_t due = -int64_t{kSweepIntervalMs} * kUnitsPerMillisecond;
-    FILETIME dueTime{.dwLowDateTime = static_cast<DWORD>(due), .dwHighDateTime = static_cast<DWORD>(due >> 32)};
-    SetThreadpoolTimer(m_sweepTimer.Get(), &dueTime, kSweepIntervalMs, 0);
+    if (!Create())
+        Trace(Severity::Error, L"Cannot start the rating requests' clock: error {}", GetLastError());
 }
 
-// Under the pending lock, when no request is pending.
-void CLookupService::StopSweeping()
+// Only the client's end stops the clock, so no request can start it again meanwhile.
+void CLookupService::CSweepClock::Stop()
 {
-    if (m_sweepTimer)
-        SetThreadpoolTimer(m_sweepTimer.Get(), nullptr, 0, 0);
+    if (!m_stop.IsValid())
+        return;
+    m_stop.Set();
+    WaitForExit();
 }
 
-// On a thread of the system's pool. The sweep runs on the worker, like every other answer.
-void CALLBACK CLookupService::OnSweepTimer(PTP_CALLBACK_INSTANCE, void* client, PTP_TIMER)
+uint32_t CLookupService::CSweepClock::Run()
 {
-    CLookupService& self = *static_cast<CLookupService*>(client);
-    Guarded([&] {
-        const RefPtr<qzRefCounted> item(new CSweepWorkItem(self));
-        {
-            const qzScopedLock lock(self.m_serviceLock);
-            if (!self.m_dispatcher.IsRunning() && !self.m_dispatcher.Start())
-                Trace(Severity::Error, L"Cannot start the rating worker");
-        }
-        self.m_dispatcher.Queue(item.Get());
-    });
+    while (WaitForSingleObject(m_stop.Handle(), kSweepIntervalMs) == WAIT_TIMEOUT)
+        Guarded([&] { m_client.QueueSweep(); });
+    return 0;
+}
+
+// On the clock's thread. The sweep runs on the worker, like every other answer.
+void CLookupService::QueueSweep()
+{
+    {
+        const qzScopedLock lock(m_pendingLock);
+        if (m_pending.empty())
+            return;
+    }
+    const RefPtr<qzRefCounted> item(new CSweepWorkItem(*this));
+    {
+        const qzScopedLock lock(m_serviceLock);
+        if (!m_dispatcher.IsRunning() && !m_dispatcher.Start())
+            Trace(Severity::Error, L"Cannot start the rating worker");
+    }
+    m_dispatcher.Queue(item.Get());
 }
 
 void CLookupService::FailOverdueRequests()
@@ -389,8 +388,6 @@ void CLookupService::FailOverdueRequests()
             if (const auto entry = next++; now - entry->second.startTick > kReplyPatienceMs)
                 overdue.insert(m_pending.extract(entry));
         }
-        if (m_pending.empty())
-            StopSweeping();
     }
 
     for (const auto& [id, entry] : overdue) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/platform/Handles.h"
 #include "ratings/provider/Lookup.h"
 #include "ratings/provider/LookupUrl.h"
 
@@ -34,9 +33,22 @@ private:
     class CRatingReplyWorkItem;
     class CSweepWorkItem;
 
-    // Cancels the timer and waits for a callback that is under way.
-    static void CloseSweepTimer(PTP_TIMER timer);
-    using SweepTimer = UniqueResource<PTP_TIMER, CloseSweepTimer>;
+    // Queues a sweep about once a second: a service that has died sends nothing that would start one. It holds the
+    // client without a reference, and the client's end stops it, so that no thread of ours outlives the client.
+    class CSweepClock final : public qzThread {
+    public:
+        explicit CSweepClock(CLookupService& client) : m_client(client) {}
+        ~CSweepClock() { Stop(); }
+
+        void EnsureRunning();
+        void Stop();
+
+    private:
+        uint32_t Run() override;
+
+        CLookupService& m_client;
+        qzEvent m_stop;
+    };
 
     struct PendingLookup {
         RefPtr<CLookupService> client; // stays alive for the reply
@@ -60,9 +72,7 @@ private:
     HRESULT EnsureCache();
     void Dispatch(IVariantArray& message);
     PendingLookups::node_type TakePendingRequest(RatingRequestId id);
-    void StartSweeping();
-    void StopSweeping();
-    static void CALLBACK OnSweepTimer(PTP_CALLBACK_INSTANCE, void* client, PTP_TIMER);
+    void QueueSweep();
     void FailOverdueRequests();
 
     const Clock& m_clock;
@@ -72,7 +82,7 @@ private:
     qzCriticalSection m_pendingLock;
     PendingLookups m_pending;
     uint32_t m_lastSweepTick = m_clock.TickCount();
-    SweepTimer m_sweepTimer; // set while requests are pending: a service that has died sends nothing to wake the sweep
+    CSweepClock m_sweepClock{*this}; // runs from the first request to the client's end
 
     qzCriticalSection m_serviceLock;
     RefPtr<IChannel> m_channel;
