@@ -6,6 +6,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { launchBrowser } from '../../../standins/host/driver/browser.mjs';
 import { root } from '../../../standins/host/driver/paths.mjs';
+import { pageTricks } from '../../e2e/browser/page-tricks.mjs';
 
 const script = readFileSync(path.join(root, 'src/phishing/page/ZPEX_CHROME.JS'), 'utf8');
 const pageDump = path.resolve(root, process.env.HEXPANE_BIN ?? 'build/release/bin', 'page_dump.exe');
@@ -14,20 +15,30 @@ let browser;
 before(async () => { browser = await launchBrowser(); });
 after(() => browser.close());
 
-/** `prepare` runs in the page first. The page's clock stands still unless it says otherwise. */
-async function collect(html, prepare = () => {}) {
+/** Opens HTML at http://site.test/, with scripts that run in it before its own, and gives what `action` gives. */
+async function inPage(html, initScripts, action) {
   const tab = await browser.newPage();
   try {
+    for (const initScript of initScripts) await tab.addInitScript(initScript);
     await tab.route('**/*', (route) => route.request().url() === 'http://site.test/'
       ? route.fulfill({ contentType: 'text/html; charset=utf-8', body: html })
       : route.abort());
     await tab.goto('http://site.test/', { referer: 'http://from.test/' });
-    await tab.evaluate('Date.now = () => 0; undefined');
-    await tab.evaluate(prepare);
-    return await tab.evaluate(`(() => { ${script}; return zpexGetDOM(); })()`);
+    return await action(tab);
   } finally {
     await tab.close();
   }
+}
+
+const loadAndCollect = `(() => { ${script}; return zpexGetDOM(); })()`;
+
+/** `prepare` runs in the page first. The page's clock stands still unless it says otherwise. */
+function collect(html, prepare = () => {}) {
+  return inPage(html, [], async (tab) => {
+    await tab.evaluate('Date.now = () => 0; undefined');
+    await tab.evaluate(prepare);
+    return tab.evaluate(loadAndCollect);
+  });
 }
 
 /** Checks the members that `expected` names, and gives the whole record. */
@@ -145,4 +156,70 @@ test('values that are no plain strings do not corrupt the format', async () => {
   });
   assert.ok(!collected.includes('\0'));
   read(collected, { links: ['http://site.test/b'], comments: ['a'], values: '' });
+});
+
+const LOG_IN = `<title>Sign in</title><form action="/login.php"><input name="user"><input type="password" name="pass">
+  <button>Sign in</button></form><a href="/help">Help</a>`;
+const LOG_IN_FORMS = [{ action: '/login.php', inputs: 2, passwords: 1 }];
+const formsOf = (page) => page.forms.map(({ action, inputs, passwords }) => ({ action, inputs, passwords }));
+
+/**
+ * Runs a trick of the page's script, then the collector, and gives the collected string and the milliseconds that the
+ * collection took. The collector is loaded after the page's scripts, as a host that injects it late does, or before
+ * them, as one that injects it first. It runs in the page's own world, whose built-ins the trick may have spoilt for
+ * Playwright too, so a script that runs ahead of the trick takes what it needs and leaves the result in an attribute,
+ * which Playwright reads from a world of its own.
+ */
+function collectAfterTrick(html, trick, loadedFirst) {
+  function collectOnLoad([source, loadedFirst]) {
+    const { apply } = Reflect;
+    const evaluate = eval;
+    const clock = performance.now.bind(performance);
+    const setAttribute = Element.prototype.setAttribute;
+    const root = Object.getOwnPropertyDescriptor(Document.prototype, 'documentElement').get;
+    if (loadedFirst) evaluate(source);
+    addEventListener('load', () => {
+      const start = clock();
+      let collected = '';
+      try {
+        collected = loadedFirst ? zpexGetDOM() : evaluate(`${source}; zpexGetDOM()`);
+      } catch {
+        // nothing was collected, which the reader finds
+      }
+      const html = apply(root, document, []);
+      apply(setAttribute, html, ['data-milliseconds', `${clock() - start}`]);
+      apply(setAttribute, html, ['data-collected', collected]);
+    });
+  }
+  const run = `(${collectOnLoad})(${JSON.stringify([script, loadedFirst])})`;
+  // The trick is the page's first script, so that its declarations are the page's globals.
+  return inPage(`<script>${trick}</script>${html}`, [run], async (tab) => {
+    const root = tab.locator('html[data-collected]');
+    return [await root.getAttribute('data-collected'), Number(await root.getAttribute('data-milliseconds'))];
+  });
+}
+
+for (const loadedFirst of [false, true]) {
+  test(`what the page's script did before ${loadedFirst ? 'the page loaded' : 'the collector came'} does not hide its log-in form`,
+    async (t) => {
+      assert.deepEqual(formsOf(read((await collectAfterTrick(LOG_IN, '', loadedFirst))[0])), LOG_IN_FORMS);
+      for (const { name, script: trick } of pageTricks) {
+        await t.test(name, async () => {
+          const [collected] = await collectAfterTrick(LOG_IN, trick, loadedFirst);
+          assert.deepEqual(formsOf(read(collected, { passwords: 1 })), LOG_IN_FORMS);
+        });
+      }
+    });
+}
+
+test('a page that never ends, or a huge one, is collected within the time budget', async () => {
+  const BUDGET = 1000;
+  const endlessText = `Object.defineProperty(Node.prototype, 'firstChild', { get: () => document.createTextNode('x') });`;
+  const endlessElements = `Object.defineProperty(Node.prototype, 'firstChild', { get: () => document.createElement('i') });`;
+  const huge = `${LOG_IN}${'<div><p>text <i>x</i></p><a href="a">a</a></div>'.repeat(100_000)}`;
+  for (const [html, trick] of [[LOG_IN, endlessText], [LOG_IN, endlessElements], [huge, '']]) {
+    const [collected, milliseconds] = await collectAfterTrick(html, trick, false);
+    assert.deepEqual(formsOf(read(collected)), LOG_IN_FORMS);
+    assert.ok(milliseconds < BUDGET * 1.5, `${milliseconds} ms`);
+  }
 });
