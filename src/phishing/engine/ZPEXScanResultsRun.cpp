@@ -38,8 +38,7 @@ void CZPEXScanResults::Run(HANDLE cancel)
         if (TakeConfiguration())
             Dispatch();
         else
-            DeliverError(ScanError::ConfigurationTimeout,
-                         L"Timeout waiting for configuration file to load in ClassifyPageIE");
+            DeliverError(ScanError::ConfigurationTimeout, kPageConfigurationTimeout);
     });
 }
 

@@ -1,5 +1,7 @@
 #include "tests/e2e/phishing/ModuleFixture.h"
+#include "standins/runtime/Profile.h"
 #include "tests/support/FakeDocument.h"
+#include "tests/support/ScopedVariable.h"
 
 namespace hexpane::test {
 namespace {
@@ -51,6 +53,31 @@ TEST_P(BrowserKindsTest, EachSortOfPageGetsItsStatuses)
         if (statuses.back().flag)
             Settled(tab);
         EXPECT_EQ(EngineStatuses(tab), statuses);
+    }
+}
+
+TEST_P(BrowserKindsTest, APageJudgedWithoutAConfigurationKeepsTheStatusOfItsBeginning)
+{
+    // Otherwise the engine would turn to the installed file.
+    const ScopedVariable installFolder(L"HEXPANE_INSTALLDIR", TempPath());
+    // Sections are used as they arrive, so the file breaks off before the first.
+    constexpr size_t kBeforeAnySection = 16;
+    std::vector<uint8_t> damaged = TestConfiguration{}.Image();
+    damaged.resize(kBeforeAnySection);
+    standin::PublishToFile(damaged, TempPath(L"rzpw.dat"));
+    module.emplace(*host);
+    const standin::Tab& tab = module->OpenTab(1);
+
+    for (const wchar_t* url : {L"http://blocked.test/", L"http://plain.test/"}) {
+        SCOPED_TRACE(url);
+        tab.Statuses().ClearHistory();
+        const Frame top = PageWithTitle(url, kHarmlessTitle);
+        tab.Navigate(top);
+        LoadFrame(tab, top, kHarmlessTitle);
+        tab.AnalysisDone(url);
+        tab.EndPage(url);
+        ASSERT_TRUE(standin::qzStandInWaitForIdleWorkers(kPatience));
+        EXPECT_THAT(EngineStatuses(tab), ElementsAre(Status(50, 2)));
     }
 }
 
