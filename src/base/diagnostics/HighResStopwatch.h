@@ -26,7 +26,6 @@ public:
 private:
     static constexpr double kMicrosecondsPerSecond = 1e6;
 
-
     double Frequency() const { return static_cast<double>(m_clock->CounterFrequency()); }
 
     const Clock* m_clock;

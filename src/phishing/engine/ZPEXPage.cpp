@@ -37,7 +37,7 @@ struct CZPEXPage::ParsedUrl {
 
     RefPtr<ConfigurationHolder> configuration;
     bool configurationReady = false; // it was had, with its proxy patterns, within the waits
-    UrlParser parser; // the URL as received, which is what the lists are asked about
+    UrlParser parser;                // the URL as received, which is what the lists are asked about
     std::optional<UrlData> target;
 };
 

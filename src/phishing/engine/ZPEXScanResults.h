@@ -30,7 +30,8 @@ enum class RequestKind : uint32_t {
 };
 
 // What a frame's or a page's request is told when no configuration could be had to judge it by.
-inline constexpr wchar_t kPageConfigurationTimeout[] = L"Timeout waiting for configuration file to load in ClassifyPageIE";
+inline constexpr wchar_t kPageConfigurationTimeout[] =
+    L"Timeout waiting for configuration file to load in ClassifyPageIE";
 
 // What a report shares with the caller that waits for it.
 struct ReportEvents {

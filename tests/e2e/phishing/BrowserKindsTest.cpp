@@ -1,5 +1,5 @@
-#include "tests/e2e/phishing/ModuleFixture.h"
 #include "standins/runtime/Profile.h"
+#include "tests/e2e/phishing/ModuleFixture.h"
 #include "tests/support/FakeDocument.h"
 #include "tests/support/ScopedVariable.h"
 
