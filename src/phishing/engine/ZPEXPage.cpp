@@ -312,8 +312,9 @@ CZPEXPage::PageAnswer CZPEXPage::AnswerPage(std::wstring_view url, CZPEXScanResu
     }
 }
 
-// For a URL alone, the safe lists serve only to overrule the block list.
-CZPEXPage::QuickAnswer CZPEXPage::MatchURLLists(ParsedUrl& parsed) const
+// For a URL alone, the safe lists serve only to overrule the block list. Nothing when the block list could not be had
+// within its wait: a URL that no list was asked about is not clean.
+std::optional<CZPEXPage::QuickAnswer> CZPEXPage::MatchURLLists(ParsedUrl& parsed) const
 {
     const Configuration& configuration = *parsed.configuration;
     QuickAnswer answer;
@@ -321,6 +322,8 @@ CZPEXPage::QuickAnswer CZPEXPage::MatchURLLists(ParsedUrl& parsed) const
         const bool safe =
             configuration.WaitOnConfigFullyLoaded() && CheckSafeList(parsed.parser, configuration, answer.reason);
         answer.verdict = safe ? Verdict::Trusted : Verdict::KnownPhishing;
+    } else if (!configuration.IsBlocklistLoaded()) {
+        return std::nullopt;
     }
     return answer;
 }

@@ -70,7 +70,7 @@ private:
 
     std::optional<QuickAnswer> AnswerURL(std::wstring_view url, CZPEXScanResults& request) const;
     PageAnswer AnswerPage(std::wstring_view url, CZPEXScanResults& request);
-    QuickAnswer MatchURLLists(ParsedUrl& parsed) const;
+    std::optional<QuickAnswer> MatchURLLists(ParsedUrl& parsed) const;
     std::optional<QuickAnswer> MatchPageLists(ParsedUrl& parsed);
     static bool CheckBlockList(UrlParser& url, const Configuration& configuration, std::wstring& name);
     bool CheckSafeList(UrlParser& url, const Configuration& configuration, std::wstring& name) const;
