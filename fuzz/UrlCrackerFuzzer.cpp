@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CUrl longer;
     Require(longer.CrackUrl(text + L"?@other.test/") && longer.GetHostName() == url.GetHostName());
 
-    if (!url.GetHostName().empty()) {
+    // The rebuilt text may begin its path with one more "/", which a path of the greatest length has no room for.
+    if (!url.GetHostName().empty() && url.GetUrlPath().size() < kMaxPathLength) {
         CUrl again;
         Require(again.CrackUrl(url.CreateUrl()));
         Require(again.GetHostName() == url.GetHostName() && again.CreateUrl() == url.CreateUrl());

@@ -17,7 +17,15 @@ public:
     // Leaves a running stopwatch running.
     double ElapsedMilliseconds() const;
 
+    // Whether the counter steps more often than once a second, and how long one of its steps is.
+    bool IsHighResolution() const { return m_clock->CounterFrequency() > 1; }
+    double TickSeconds() const { return 1.0 / Frequency(); }
+    double TickMilliseconds() const { return kMillisecondsPerSecond / Frequency(); }
+    double TickMicroseconds() const { return kMicrosecondsPerSecond / Frequency(); }
+
 private:
+    static constexpr double kMicrosecondsPerSecond = 1e6;
+
     double Frequency() const { return static_cast<double>(m_clock->CounterFrequency()); }
 
     const Clock* m_clock;

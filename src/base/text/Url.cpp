@@ -211,7 +211,8 @@ std::optional<std::wstring> UnescapeUrl(std::wstring_view text, size_t byteLimit
 bool CUrl::CrackUrl(std::wstring_view url, CrackDepth depth)
 {
     const std::optional<UrlComponents> parts = SplitUrl(url);
-    if (!parts || parts->host.size() > kMaxHostLength) {
+    if (!parts || parts->host.size() > kMaxHostLength ||
+        (depth >= CrackDepth::Path && parts->path.size() > kMaxPathLength)) {
         Clear();
         return false;
     }

@@ -30,6 +30,7 @@ enum class CrackDepth : uint32_t {
 };
 
 inline constexpr size_t kMaxHostLength = 256;
+inline constexpr size_t kMaxPathLength = 2048;
 inline constexpr size_t kMaxUrlLength = 16384;
 
 // The parts of a URL as they are written, as views of it:
@@ -72,7 +73,9 @@ std::optional<std::wstring> UnescapeUrl(std::wstring_view text, size_t byteLimit
 // A cracked URL that owns its parts.
 class CUrl {
 public:
-    // As SplitUrl, but a host of more than kMaxHostLength units fails too. A failure leaves the record empty.
+    // As SplitUrl, but a host of more than kMaxHostLength units fails too, and so does a path of more than
+    // kMaxPathLength when the path is asked for: callers keep both in buffers of those sizes. A failure leaves the
+    // record empty.
     bool CrackUrl(std::wstring_view url, CrackDepth depth = CrackDepth::ExtraInfo);
     std::wstring CreateUrl() const;
     void Clear() { *this = {}; }

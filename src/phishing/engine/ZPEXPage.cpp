@@ -36,7 +36,8 @@ struct CZPEXPage::ParsedUrl {
     const UrlData& Target() const { return target ? *target : parser.m_urlData; }
 
     RefPtr<ConfigurationHolder> configuration;
-    UrlParser parser; // the URL as received, which is what the lists are asked about
+    bool configurationReady = false; // it was had, with its proxy patterns, within the waits
+    UrlParser parser;                // the URL as received, which is what the lists are asked about
     std::optional<UrlData> target;
 };
 
@@ -106,8 +107,12 @@ HRESULT CZPEXPage::ClassifyPageDOM(BrowserKind kind, RequestId id, PageId page, 
         if (!request)
             return E_FAIL;
 
-        if (std::optional<QuickAnswer> answer = AnswerPage(pageUrl, *request)) {
-            std::move(*answer).Fill(*request);
+        PageAnswer answer = AnswerPage(pageUrl, *request);
+        if (answer.lacksConfiguration) {
+            // A page that nothing could judge is not reported clean: it keeps the status that it began with.
+            request->DeliverError(ScanError::ConfigurationTimeout, kPageConfigurationTimeout);
+        } else if (answer.quick) {
+            std::move(*answer.quick).Fill(*request);
             request->DeliverPageResult();
         } else {
             CollectPage(kind, collected, document, *request);
@@ -238,6 +243,7 @@ bool CZPEXPage::ParseURLW(std::wstring_view url, ParsedUrl& parsed) const
         Trace(Severity::Error, L"There is no configuration to parse {} by", url);
         return false;
     }
+    parsed.configurationReady = true;
 
     const ProxyPatternMgr& patterns = parsed.configuration->m_proxyPatterns;
     if (!parsed.parser.parseWithProxyPatterns(url, patterns)) {
@@ -282,22 +288,23 @@ std::optional<CZPEXPage::QuickAnswer> CZPEXPage::AnswerURL(std::wstring_view url
     }
 }
 
-// Nothing when the page has to be analysed.
-std::optional<CZPEXPage::QuickAnswer> CZPEXPage::AnswerPage(std::wstring_view url, CZPEXScanResults& request)
+CZPEXPage::PageAnswer CZPEXPage::AnswerPage(std::wstring_view url, CZPEXScanResults& request)
 {
     for (;;) {
         ParsedUrl parsed;
-        std::optional<QuickAnswer> answer;
-        if (FAILED(InitPageProcessing(url, request, parsed))) {
-            answer = QuickAnswer::ForResource();
-        } else {
+        PageAnswer answer;
+        if (SUCCEEDED(InitPageProcessing(url, request, parsed))) {
             request.SetURL(parsed.parser.m_url);
-            answer = MatchPageLists(parsed);
+            answer.quick = MatchPageLists(parsed);
+        } else if (IsResourceURL(url) || parsed.configurationReady) {
+            answer.quick = QuickAnswer::ForResource();
+        } else {
+            answer.lacksConfiguration = true;
         }
         if (m_pControl->IsSuperseded(parsed.configuration.Get()))
             continue;
 
-        if (!answer) {
+        if (!answer.quick && !answer.lacksConfiguration) {
             const CExecutionTimeTrace timer(L"Copy UrlData");
             request.AnalysisData()->m_PageUrl = parsed.parser.m_urlData;
         }
@@ -305,8 +312,9 @@ std::optional<CZPEXPage::QuickAnswer> CZPEXPage::AnswerPage(std::wstring_view ur
     }
 }
 
-// For a URL alone, the safe lists serve only to overrule the block list.
-CZPEXPage::QuickAnswer CZPEXPage::MatchURLLists(ParsedUrl& parsed) const
+// For a URL alone, the safe lists serve only to overrule the block list. Nothing when the block list could not be had
+// within its wait: a URL that no list was asked about is not clean.
+std::optional<CZPEXPage::QuickAnswer> CZPEXPage::MatchURLLists(ParsedUrl& parsed) const
 {
     const Configuration& configuration = *parsed.configuration;
     QuickAnswer answer;
@@ -314,6 +322,8 @@ CZPEXPage::QuickAnswer CZPEXPage::MatchURLLists(ParsedUrl& parsed) const
         const bool safe =
             configuration.WaitOnConfigFullyLoaded() && CheckSafeList(parsed.parser, configuration, answer.reason);
         answer.verdict = safe ? Verdict::Trusted : Verdict::KnownPhishing;
+    } else if (!configuration.IsBlocklistLoaded()) {
+        return std::nullopt;
     }
     return answer;
 }

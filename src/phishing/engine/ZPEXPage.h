@@ -51,6 +51,13 @@ private:
         std::wstring reason;
     };
 
+    // What the browser's thread makes of a page: a verdict at once, or none, because it is to be analysed or because no
+    // configuration could be had within the waits to judge it by.
+    struct PageAnswer {
+        std::optional<QuickAnswer> quick;
+        bool lacksConfiguration = false;
+    };
+
     // A URL, and the configuration by which it was parsed.
     struct ParsedUrl;
 
@@ -62,8 +69,8 @@ private:
     void HandOn(CZPEXScanResults& request, RunMode mode) const;
 
     std::optional<QuickAnswer> AnswerURL(std::wstring_view url, CZPEXScanResults& request) const;
-    std::optional<QuickAnswer> AnswerPage(std::wstring_view url, CZPEXScanResults& request);
-    QuickAnswer MatchURLLists(ParsedUrl& parsed) const;
+    PageAnswer AnswerPage(std::wstring_view url, CZPEXScanResults& request);
+    std::optional<QuickAnswer> MatchURLLists(ParsedUrl& parsed) const;
     std::optional<QuickAnswer> MatchPageLists(ParsedUrl& parsed);
     static bool CheckBlockList(UrlParser& url, const Configuration& configuration, std::wstring& name);
     bool CheckSafeList(UrlParser& url, const Configuration& configuration, std::wstring& name) const;

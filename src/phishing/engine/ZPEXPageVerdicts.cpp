@@ -56,12 +56,14 @@ void CZPEXPage::HandleAnalysisResult(CZPEXScanResults& request, const CombinedSc
         return;
     }
 
+    // Set before the server is asked, so that what a failed check traces is the verdict it was checking.
+    request.SetVerdict(CZPEXScanResults::MapVerdict(outcome.verdict));
     if (std::wstring category = indicators.GetDominantCategory(results); !category.empty())
         request.SetReason(std::move(category));
     request.SetScore(outcome.score);
 
     Verdict verdict = outcome.verdict;
-    if (verdict == Verdict::SuspectedPhishing && !m_pControl->IsTestMode()) {
+    if (verdict == Verdict::SuspectedPhishing && !m_pControl->IsTestMode() && !request.IsCancelled()) {
         if (page.m_bEndOfPage && request.ServerResources().m_reportPageAnalysis)
             ReportSuspectedPage(request, page.m_PageUrl, results);
         else

@@ -163,7 +163,8 @@ void CZPEXScanResults::DeliverURLResult()
 
 void CZPEXScanResults::DeliverPageResult()
 {
-    if (WithholdDoubtfulVerdict())
+    // A cancelled run tells its sink nothing, not even that its verdict was withheld.
+    if (IsCancelled() || WithholdDoubtfulVerdict())
         return;
 
     // The verdict goes out even when memory is too short for its details.

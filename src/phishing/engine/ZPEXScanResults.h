@@ -29,6 +29,10 @@ enum class RequestKind : uint32_t {
     Report = 4,
 };
 
+// What a frame's or a page's request is told when no configuration could be had to judge it by.
+inline constexpr wchar_t kPageConfigurationTimeout[] =
+    L"Timeout waiting for configuration file to load in ClassifyPageIE";
+
 // What a report shares with the caller that waits for it.
 struct ReportEvents {
     qzEvent done; // set only when the server has accepted the report

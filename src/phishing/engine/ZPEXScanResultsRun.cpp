@@ -38,8 +38,7 @@ void CZPEXScanResults::Run(HANDLE cancel)
         if (TakeConfiguration())
             Dispatch();
         else
-            DeliverError(ScanError::ConfigurationTimeout,
-                         L"Timeout waiting for configuration file to load in ClassifyPageIE");
+            DeliverError(ScanError::ConfigurationTimeout, kPageConfigurationTimeout);
     });
 }
 
@@ -175,14 +174,14 @@ void CZPEXScanResults::HandleReportURL()
     }
 
     HTTPUtilities server;
-    const bool accepted = server.ReportURL(m_url, ServerResources().m_lookupServerHost, ReportKindToSend(m_reportKind),
-                                           m_reportExtraText.c_str(), m_cancel);
+    const ReportResult result = server.ReportURL(m_url, ServerResources().m_lookupServerHost,
+                                                 ReportKindToSend(m_reportKind), m_reportExtraText.c_str(), m_cancel);
     // Before the caller is woken, so that it finds its own URL there.
     if (!IsCancelled())
         m_control->SetLastReportURL(server.LastURL());
 
-    if (!accepted) {
-        Trace(Severity::Warning, L"The server did not accept the report");
+    if (result != ReportResult::Accepted) {
+        Trace(Severity::Warning, L"The server did not accept the report: {}", result);
         return;
     }
     Trace(Severity::Information, L"The server accepted the report");

@@ -11,11 +11,10 @@
 namespace hexpane {
 namespace {
 
-// These two serve both reading and writing.
+// These two serve both reading and writing. The version comes before them.
 bool FieldsBeforeEntries(auto& record, auto& results)
 {
-    return record.Version(EngineResults::kVersion) &&
-           record.Fields(results.m_documentHtml, results.m_pageText, results.m_labelText, results.m_title,
+    return record.Fields(results.m_documentHtml, results.m_pageText, results.m_labelText, results.m_title,
                          results.m_formTexts, results.m_reason, results.m_pageUrl, results.m_secondUrl,
                          results.m_firstReservedText, results.m_fullCopyTexts, results.m_score, results.m_serverVerdict,
                          results.m_resultCode, results.m_textAsImages, results.m_extractionComplete,
@@ -83,7 +82,7 @@ bool EngineResults::Read(MemoryFile& file)
     Reset();
     RecordReader record(file, "EngineResults::Read");
     uint16_t count = 0;
-    return FieldsBeforeEntries(record, *this) && record.Fields(count) &&
+    return record.OutermostVersion(kVersion) && FieldsBeforeEntries(record, *this) && record.Fields(count) &&
            record.Check(file.CanHold(count, kSmallestEntry) && Resize(count)) &&
            std::ranges::all_of(m_entries, [&](EngineResult& entry) { return record.Fields(entry); }) &&
            FieldsAfterEntries(record, *this);
@@ -92,7 +91,7 @@ bool EngineResults::Read(MemoryFile& file)
 bool EngineResults::Write(MemoryFile& file) const
 {
     RecordWriter record(file, "EngineResults::Write");
-    return FieldsBeforeEntries(record, *this) && record.As<uint16_t>(m_entries.size()) &&
+    return record.Version(kVersion) && FieldsBeforeEntries(record, *this) && record.As<uint16_t>(m_entries.size()) &&
            std::ranges::all_of(m_entries, [&](const EngineResult& entry) { return record.Fields(entry); }) &&
            FieldsAfterEntries(record, *this);
 }

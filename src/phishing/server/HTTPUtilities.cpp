@@ -89,15 +89,16 @@ std::optional<Verdict> HTTPUtilities::LookupURL(std::wstring_view url, const std
     return AskForVerdict(StringIndex::LookupCommand, url, host, privacy, cancel);
 }
 
-bool HTTPUtilities::ReportURL(std::wstring_view url, const std::wstring& host, uint32_t kind, const wchar_t* context,
-                              WaitHandle cancel)
+ReportResult HTTPUtilities::ReportURL(std::wstring_view url, const std::wstring& host, uint32_t kind,
+                                      const wchar_t* context, WaitHandle cancel)
 {
-    return Guarded(false, [&] {
+    return Guarded(ReportResult::NotAccepted, [&] {
         std::string body = BuildBaseQuery(url, StringIndex::ReportUrlCommand);
         body += fmt::format("&er={}", static_cast<int32_t>(kind));
         if (context)
             body += "&ctx=" + ToAnsi(context);
-        return PostRequest(host, StringIndex::RequestPath, body, Reply::Ignored, cancel).has_value();
+        const bool accepted = PostRequest(host, StringIndex::RequestPath, body, Reply::Ignored, cancel).has_value();
+        return accepted ? ReportResult::Accepted : ReportResult::NotAccepted;
     });
 }
 

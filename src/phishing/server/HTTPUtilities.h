@@ -11,6 +11,12 @@
 
 namespace hexpane {
 
+// What a URL report comes to, in the numbers that its traces show.
+enum class ReportResult : uint32_t {
+    Accepted = 0,
+    NotAccepted = 1,
+};
+
 // The requests to the lookup server. Each is one HTTPS POST of a form that begins
 //
 //     cmd=<command word>&ver=<product>-<version>&el=<the URL, enciphered and percent-encoded>
@@ -26,8 +32,8 @@ public:
 
     // Both tell whether the server accepted the report. The context may be null; it is appended as it stands, since
     // callers put further form parameters there.
-    bool ReportURL(std::wstring_view url, const std::wstring& host, uint32_t kind, const wchar_t* context,
-                   WaitHandle cancel);
+    ReportResult ReportURL(std::wstring_view url, const std::wstring& host, uint32_t kind, const wchar_t* context,
+                           WaitHandle cancel);
     bool ReportPageAnalysis(std::wstring_view url, const std::wstring& host, uint32_t privacy, const wchar_t* code,
                             WaitHandle cancel, float score, std::span<const IndicatorResult> results);
 

@@ -67,6 +67,9 @@ async function run({ kind, config, json, sites }) {
       pages.push(page);
       if (json) printJson(page);
     }
+    // The engine refuses a configuration quietly: its pages only stay unjudged.
+    const { configurationRefused } = await session.state();
+    if (configurationRefused) console.error(`run: the configuration was refused: ${configurationRefused}`);
     if (!json) printTable(pages);
     if (isTour) {
       const report = await tourSearches(session);

@@ -8,7 +8,7 @@ export const businessStatuses = from(4, 1);
 export const formStatuses = from(1, 16);
 
 const VERDICTS = {
-  0: 'trusted site', 1: 'not phishing', 2: 'not checked', 3: 'suspected phishing', 6: 'script injection', 9: 'known phishing',
+  0: 'trusted site', 1: 'not phishing', 2: 'not judged', 3: 'suspected phishing', 6: 'script injection', 9: 'known phishing',
 };
 const SAFETY_RATINGS = { 100: 'safe', 200: 'certified', 500: 'caution', 600: 'unsafe' };
 const BUSINESS_RATINGS = { 100: ', good business', 500: ', bad business' };

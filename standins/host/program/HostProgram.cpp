@@ -347,9 +347,11 @@ Json::Value HostProgram::State(const Json::Value&)
     Json::Value pending(Json::arrayValue);
     for (const CallbackService::Call& call : m_host->Callbacks().Pending(kTab))
         pending.append(call.code);
+    const std::wstring refusal = m_configurationWatch.Refusal();
     return JsonObject({{"pendingCodes", pending},
                        {"callbacksRun", m_callbacksRun},
-                       {"objects", m_module ? m_module->ObjectCount() : 0}});
+                       {"objects", m_module ? m_module->ObjectCount() : 0},
+                       {"configurationRefused", refusal.empty() ? Json::Value() : JsonText(refusal)}});
 }
 
 } // namespace hexpane::standin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "standins/host/core/LoadedModule.h"
+#include "standins/host/program/ConfigurationWatch.h"
 #include "standins/host/program/PopupControl.h"
 #include "standins/host/program/RemoteDocument.h"
 
@@ -50,6 +51,7 @@ private:
     RECT m_contentArea{};
     UniqueWindow m_frameWindow;
     UniqueWindow m_contentWindow;
+    ConfigurationWatch m_configurationWatch; // before the module, which is told the trace level when it loads
     std::optional<LoadedModule> m_module;
     Tab* m_tab = nullptr;
     std::map<uint32_t, RefPtr<RemoteDocument>> m_documents;

@@ -106,6 +106,22 @@ TEST(Stopwatch, AddsUpItsRunsLessItsOwnCost)
     EXPECT_EQ(stopwatch.ElapsedMilliseconds(), 11);
 }
 
+TEST(Stopwatch, TellsTheCounterResolutionAndTheLengthOfATick)
+{
+    FakeClock clock;
+    const CHighResStopwatch stopwatch(clock, 0);
+    EXPECT_TRUE(stopwatch.IsHighResolution());
+    EXPECT_DOUBLE_EQ(stopwatch.TickSeconds(), 1e-3);
+    EXPECT_DOUBLE_EQ(stopwatch.TickMilliseconds(), 1);
+    EXPECT_DOUBLE_EQ(stopwatch.TickMicroseconds(), 1e3);
+
+    clock.SetCounterFrequency(1);
+    EXPECT_FALSE(stopwatch.IsHighResolution());
+    EXPECT_DOUBLE_EQ(stopwatch.TickSeconds(), 1);
+    EXPECT_DOUBLE_EQ(stopwatch.TickMilliseconds(), 1e3);
+    EXPECT_DOUBLE_EQ(stopwatch.TickMicroseconds(), 1e6);
+}
+
 TEST(ExecutionTimeTrace, NamesItsScope)
 {
     const TraceCapture traces;

@@ -40,12 +40,19 @@ TEST(Url, FindsTheHostThatABrowserGoesTo)
         EXPECT_EQ(Crack(url), parts) << url;
 }
 
-TEST(Url, CracksAsDeepAsAskedAndLimitsOnlyTheHost)
+TEST(Url, CracksAsDeepAsAskedAndLimitsTheHostAndThePath)
 {
     const std::wstring much(100'000, L'x');
-    const std::wstring url = L"http://" + much + L"@a.test/" + much + L'?' + much;
+    const std::wstring path = L'/' + much.substr(0, kMaxPathLength - 1);
+    const std::wstring url = L"http://" + much + L"@a.test" + path + L'?' + much;
     EXPECT_EQ(Crack(url, CrackDepth::Host), L"2|" + much + L"||a.test|80||");
-    EXPECT_EQ(Crack(url, CrackDepth::Path), L"2|" + much + L"||a.test|80|/" + much + L'|');
+    EXPECT_EQ(Crack(url, CrackDepth::Path), L"2|" + much + L"||a.test|80|" + path + L'|');
+
+    // A path too long for the callers' buffers fails only where it is asked for.
+    const std::wstring longer = L"http://a.test" + path + L"x?" + much;
+    EXPECT_EQ(Crack(longer, CrackDepth::Host), L"2|||a.test|80||");
+    EXPECT_EQ(Crack(longer, CrackDepth::Path), L"failed");
+    EXPECT_EQ(Crack(longer, CrackDepth::ExtraInfo), L"failed");
 
     EXPECT_NE(Crack(L"http://" + much.substr(0, kMaxHostLength)), L"failed");
     EXPECT_EQ(Crack(L"http://" + much.substr(0, kMaxHostLength + 1)), L"failed");

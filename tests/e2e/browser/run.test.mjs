@@ -53,8 +53,14 @@ test('--config takes the place of the sample configuration', () => {
   const sites = ['http://a.test/', 'http://prize-claims.test/'].flatMap((url) => ['--site', url, 'plain page.html']);
   assert.deepEqual(runJson('--config', 'other.dat', ...sites).map(finalLevel), [700, 50]);
 
+  // A damaged one is refused: no page is judged, the block-listed one included, and the user is told why.
   fs.truncateSync(image, 10);
-  assert.deepEqual(runJson('--config', 'other.dat', ...sites).map(finalLevel), [50, 50]);
+  const { status, stdout, stderr } = run('--config', 'other.dat', ...sites);
+  assert.equal(status, 0, stderr);
+  for (const url of ['http://a.test/', 'http://prize-claims.test/']) {
+    assert.match(stdout, new RegExp(`^${url.replaceAll('.', '\\.')} +not judged +50 `, 'm'));
+  }
+  assert.equal(stderr.match(/^run: the configuration was refused: .*rzpw\.dat.*$/gm)?.length, 1, stderr);
 });
 
 test('a mistake gives one line and a failure', () => {

@@ -1,5 +1,9 @@
+#include "standins/runtime/Profile.h"
 #include "tests/e2e/phishing/ModuleFixture.h"
 #include "tests/support/FakeDocument.h"
+#include "tests/support/ScopedVariable.h"
+
+#include <cstring>
 
 namespace hexpane::test {
 namespace {
@@ -51,6 +55,45 @@ TEST_P(BrowserKindsTest, EachSortOfPageGetsItsStatuses)
         if (statuses.back().flag)
             Settled(tab);
         EXPECT_EQ(EngineStatuses(tab), statuses);
+    }
+}
+
+// Where an image breaks off: before any section, or inside the block list, after the sections before it.
+std::vector<size_t> CutsOf(const std::vector<uint8_t>& image)
+{
+    constexpr size_t kBeforeAnySection = 16;
+    const auto blockEnd = [&](size_t start) {
+        uint32_t size = 0;
+        std::memcpy(&size, &image.at(start), sizeof size);
+        return start + sizeof size + size;
+    };
+    const size_t blockList = blockEnd(blockEnd(sizeof(uint8_t)));
+    return {kBeforeAnySection, blockList + sizeof(uint32_t) + 1};
+}
+
+TEST_P(BrowserKindsTest, APageJudgedWithoutAConfigurationKeepsTheStatusOfItsBeginning)
+{
+    // Otherwise the engine would turn to the installed file.
+    const ScopedVariable installFolder(L"HEXPANE_INSTALLDIR", TempPath());
+    const std::vector<uint8_t> image = TestConfiguration{}.Image();
+    for (const size_t cut : CutsOf(image)) {
+        standin::PublishToFile(std::span(image).first(cut), TempPath(L"rzpw.dat"));
+        module.emplace(*host);
+        const standin::Tab& tab = module->OpenTab(1);
+
+        for (const wchar_t* url : {L"http://blocked.test/", L"http://plain.test/"}) {
+            SCOPED_TRACE(testing::Message() << url << " in an image cut at " << cut);
+            tab.Statuses().ClearHistory();
+            const Frame top = PageWithTitle(url, kHarmlessTitle);
+            tab.Navigate(top);
+            LoadFrame(tab, top, kHarmlessTitle);
+            tab.AnalysisDone(url);
+            tab.EndPage(url);
+            ASSERT_TRUE(standin::qzStandInWaitForIdleWorkers(kPatience));
+            EXPECT_THAT(EngineStatuses(tab), ElementsAre(Status(50, 2)));
+        }
+        EXPECT_EQ(module->Unload(), 0U);
+        module.reset();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "phishing/server/ZPEXVerdictCache.h"
 #include "tests/e2e/phishing/ModuleFixture.h"
+#include "tests/support/TraceCapture.h"
 
 namespace hexpane::test {
 namespace {
@@ -82,7 +83,20 @@ TEST_F(LookupServerSerialTest, InThePrivateModeTheServerSeesOnlyTheNormalizedURL
 TEST_F(LookupServerSerialTest, WithoutAnAnswerTheSuspicionStands)
 {
     const standin::Tab& tab = Start();
-    EXPECT_EQ(Judge(tab, kImitation, kSuspiciousTitle), Status(600, 3, true)) << "down";
+    {
+        const TraceCapture traces(Severity::Information);
+        EXPECT_EQ(Judge(tab, kImitation, kSuspiciousTitle), Status(600, 3, true)) << "down";
+        // The failed check traces the verdict that it was checking.
+        const std::vector<std::wstring> lines = traces.Lines();
+        const auto failure = std::ranges::find_if(lines, [](const std::wstring& line) {
+            return line.find(L"The server gave no verdict on " + kImitation) != line.npos;
+        });
+        const auto verdict = std::find_if(failure, lines.end(), [](const std::wstring& line) {
+            return line.find(kImitation + L" is ") != line.npos;
+        });
+        ASSERT_NE(verdict, lines.end());
+        EXPECT_THAT(*verdict, HasSubstr(kImitation + L" is suspected phishing;"));
+    }
     EXPECT_EQ(CachedVerdict(kImitation), Verdict::SuspectedPhishing);
 
     for (const wchar_t* option : {L"--untrusted", L"--nonsense", L"--silent"}) {
@@ -148,8 +162,10 @@ TEST_F(LookupServerSerialTest, AReportIsTriedThreeTimesWhenAskedTo)
     SetSetting(L"ReportURLTimeoutMsec", 2500);
     LookupServer server("{}", L"--refuse 6");
     Start();
+    const TraceCapture traces(Severity::Warning);
 
     EXPECT_EQ(Report(L"http://once.test/", 1), E_FAIL);
+    EXPECT_TRUE(traces.Contains(Severity::Warning, L"The server did not accept the report: 1"));
     EXPECT_EQ(Report(L"http://refused.test/", 1, nullptr, true), E_FAIL);
     EXPECT_EQ(Report(L"http://accepted.test/", 1, nullptr, true), S_OK);
     for (const std::string name : {"once", "refused", "refused", "refused", "accepted", "accepted", "accepted"})

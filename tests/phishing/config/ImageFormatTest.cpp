@@ -5,6 +5,9 @@
 
 #include <gmock/gmock.h>
 
+#include <cstring>
+#include <map>
+
 // Other programs write the images that we read. These bytes did not come from our writers, so that a mistake which
 // reader and writer share shows here.
 namespace hexpane::test {
@@ -211,6 +214,61 @@ TEST(ImageWriters, GiveTheSameBytes)
     tokens.m_tokenizerWords = {L"in"};
     ASSERT_TRUE(tokens.Compile());
     EXPECT_EQ(BytesOf(tokens), FromHex(kTokens));
+}
+
+// The info word of every entry of a list's four arrays, by key.
+std::map<uint64_t, uint64_t> InfosOf(const Bytes& list)
+{
+    constexpr size_t kArrays = 4;
+    std::map<uint64_t, uint64_t> infos;
+    size_t offset = sizeof(uint32_t) + sizeof(uint8_t);
+    for (size_t array = 0; array < kArrays; ++array) {
+        uint32_t count = 0;
+        std::memcpy(&count, &list.at(offset), sizeof count);
+        offset += sizeof count;
+        for (; count > 0; --count, offset += sizeof(HashLocation)) {
+            HashLocation location{};
+            std::memcpy(&location, &list.at(offset), sizeof location);
+            infos[location.key] = location.info;
+        }
+    }
+    return infos;
+}
+
+TEST(ImageWriters, KeepTheLengthOfALongKeyTextInTheInfosHighHalf)
+{
+    const std::string normalized = "http://n.t/" + std::string(65'536 - 11, 'a');
+    const std::string full = "http://f.t/" + std::string(70'000 - 11, 'a');
+    const std::string numeric(65'535, '1');
+    const std::string domain = std::string(200'000 - 2, 'a') + ".t";
+    const auto wide = [](const std::string& text) { return std::wstring(text.begin(), text.end()); };
+
+    NetLocations list;
+    list.Clear();
+    list.AddNormalizedURLEntry(wide(normalized), L"");
+    list.AddFullURLEntry(wide(full), L"A");
+    list.AddHostEntry(wide(numeric), L"", true);
+    for (const char* other : {"b.t", "c.t", "d.t"})
+        list.AddHostEntry(wide(other), L"", false);
+    list.AddHostEntry(wide(domain), L"", false);
+    ASSERT_TRUE(list.Finalize());
+
+    const Bytes written = BytesOf(list);
+    const std::map<uint64_t, uint64_t> infos = InfosOf(written);
+    EXPECT_EQ(infos.at(HashString(normalized)), 0x1'8000'0000U);
+    EXPECT_EQ(infos.at(HashString(full)), 0x1'B170'0001U);
+    EXPECT_EQ(infos.at(HashString(numeric)), 0xFFFF'0000U);
+    EXPECT_EQ(infos.at(HashString(domain)), 0x3'8D40'0000U);
+    EXPECT_EQ(infos.at(HashString("c.t")), 0x8003'0000U);
+
+    // Read back, the list is written as it was.
+    NetLocations copy;
+    ASSERT_TRUE(ReadFrom(written, copy));
+    EXPECT_EQ(BytesOf(copy), written);
+    for (const wchar_t* host : {L"x.b.t", L"x.c.t", L"x.d.t"}) {
+        std::wstring name;
+        EXPECT_TRUE(list.ContainsHost(host, name)) << host;
+    }
 }
 
 TEST(DamagedImage, EveryTruncationFailsWithAReport)

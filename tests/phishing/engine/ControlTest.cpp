@@ -94,7 +94,10 @@ TEST_F(ControlTest, WithoutAnyConfigurationEveryRequestFailsInItsOwnWay)
     EXPECT_EQ(callback->error, L"Invalid Config file - cannot load");
 
     EXPECT_EQ(page->ClassifyURL(1, 1, L"http://a.test/", sink.Get()), E_UNEXPECTED);
-    EXPECT_EQ(CheckFrame(L"http://a.test/").reason, L"Resource");
+    const Answer frame = CheckFrame(L"http://a.test/");
+    EXPECT_EQ(frame.error, ScanError::ConfigurationTimeout) << "a page that nothing judged is not clean";
+    EXPECT_EQ(frame.reason, L"Timeout waiting for configuration file to load in ClassifyPageIE");
+    EXPECT_EQ(CheckFrame(L"about:blank").reason, L"Resource");
     EXPECT_EQ(page->EndPage(sink.Get(), L"http://a.test/", 1, 1, RunMode::Now), E_FAIL);
     EXPECT_EQ(page->ClassifyURLServer(1, 1, L"http://a.test/", sink.Get(), RunMode::Queued), S_OK);
     const Answer lookup = sink->Take();

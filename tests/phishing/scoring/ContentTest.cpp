@@ -275,9 +275,29 @@ TEST_F(Statistics, BearCountsAtTheEndsOfTheirRange)
             form.m_nSelects = form.m_nTextAreas = count;
         m_page.m_nParagraphs = m_page.m_nLineBreaks = m_page.m_nTableRows = count;
         m_page.m_nImageArea = m_page.m_TextData.m_nWordCount = INT32_MAX;
-        EXPECT_EQ(AskPage("WordsPerInput").matched, count < 0);
-        EXPECT_EQ(AskPage("InputDensity").matched, count > 0);
-        EXPECT_EQ(AskPage("ImageAreaRatio").matched, count < 0);
+        EXPECT_FALSE(AskPage("WordsPerInput").matched) << count;
+        EXPECT_EQ(AskPage("InputDensity").matched, count > 0) << count;
+        EXPECT_FALSE(AskPage("ImageAreaRatio").matched) << count;
+    }
+}
+
+TEST_F(Statistics, OnlyASumOfZeroCountsAsOne)
+{
+    m_page.m_TextData.m_nWordCount = 36;
+    m_page.m_nImageArea = 12000;
+    FormRecord& form = AddForm(1, 0);
+    // Words a field, lines and image area to text area for: fields (selects), paragraphs.
+    const std::tuple<int32_t, int32_t, IndicatorResult, IndicatorResult, IndicatorResult> cases[] = {
+        {-1, 0, Miss(L"36"), Hit(L"0.25", L"0.25"), Hit(L"5000/10000", L"0.40")},
+        {-2, -1, Miss(L"-36"), Hit(L"0.5", L"0.5"), Miss(L"-5000/10000")},
+        {-3, -2, Miss(L"-18"), Hit(L"1", L"1"), Miss(L"-2500/10000")},
+    };
+    for (const auto& [selects, paragraphs, wordsPerInput, inputDensity, imageAreaRatio] : cases) {
+        form.m_nSelects = selects;
+        m_page.m_nParagraphs = paragraphs;
+        EXPECT_EQ(AskPage("WordsPerInput", R"("integer": 36)"), wordsPerInput) << selects;
+        EXPECT_EQ(AskPage("InputDensity"), inputDensity) << paragraphs;
+        EXPECT_EQ(AskPage("ImageAreaRatio"), imageAreaRatio) << paragraphs;
     }
 }
 

@@ -1,9 +1,16 @@
 #include "phishing/scoring/EngineResults.h"
 
 #include "tests/phishing/config/ImageBytes.h"
+#include "tests/support/TraceCapture.h"
+
+#include <gmock/gmock.h>
 
 namespace hexpane::test {
 namespace {
+
+using testing::AllOf;
+using testing::ElementsAre;
+using testing::HasSubstr;
 
 Bytes Dump(const EngineResults& results)
 {
@@ -74,11 +81,16 @@ TEST(EngineResultsTest, ADumpThatIsCutShortOrOfAnotherVersionDoesNotLoad)
     for (size_t size = 0; size < kFilledDump.size(); ++size)
         EXPECT_FALSE(Load(std::span(kFilledDump).first(size), results)) << size;
 
+    // Nothing outside the record can tell that its version was wrong, so the record itself says so, once.
     constexpr size_t kFirstEntry = 120;
     for (const size_t version : {size_t{0}, kFirstEntry}) {
         Bytes dump = kFilledDump;
         dump[version] = 7;
+        const TraceCapture traces;
         EXPECT_FALSE(Load(dump, results)) << version;
+        EXPECT_THAT(traces.Lines(Severity::Error),
+                    ElementsAre(AllOf(HasSubstr(L"EngineResults::Read"), HasSubstr(L"MemoryFile Read/Write error"))))
+            << version;
     }
 }
 

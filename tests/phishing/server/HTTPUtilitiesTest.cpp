@@ -34,7 +34,8 @@ TEST_F(ServerRequestsSerial, CarryTheirParametersAndBringBackVerdicts)
     EXPECT_EQ(server.ReadLine(), "lookup http://good.test/" + std::string(16'000, 'x') + " ver=VLX-1.0.0&PRIV=2");
     EXPECT_EQ(m_requests.LastURL(), longUrl);
 
-    EXPECT_TRUE(m_requests.ReportURL(L"http://a.test/", L"localhost", 3, L"why&more=1", m_cancel.Handle()));
+    EXPECT_EQ(m_requests.ReportURL(L"http://a.test/", L"localhost", 3, L"why&more=1", m_cancel.Handle()),
+              ReportResult::Accepted);
     EXPECT_EQ(server.ReadLine(), "report http://a.test/ ver=VLX-1.0.0&er=3&ctx=why&more=1");
 
     std::vector<IndicatorResult> results(27);
@@ -51,7 +52,8 @@ TEST_F(ServerRequestsSerial, TakeNothingButAVerdictFromAServerThatTheyTrust)
     {
         const LookupServer server(kTable, L"--refuse 2");
         EXPECT_EQ(Check(), std::nullopt);
-        EXPECT_FALSE(m_requests.ReportURL(L"http://a.test/", L"localhost", 1, nullptr, m_cancel.Handle()));
+        EXPECT_EQ(m_requests.ReportURL(L"http://a.test/", L"localhost", 1, nullptr, m_cancel.Handle()),
+                  ReportResult::NotAccepted);
         EXPECT_EQ(Check(L"http://odd.test/"), std::nullopt);
         EXPECT_EQ(Check(L"http://unknown.test/"), std::nullopt);
         EXPECT_EQ(Check(L"http://bad.test/", L"127.0.0.1"), std::nullopt) << "the certificate is for another name";

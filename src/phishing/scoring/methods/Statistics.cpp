@@ -53,10 +53,17 @@ int64_t TypedFields(const CPageAnalysisData& page)
            SumOverForms(page, &FormRecord::m_nPasswordInputs);
 }
 
-// The elements that begin a line. Never less than 1, whatever counts the page reports.
+// Only a divisor of 0 is taken as 1. Any other sum, a negative one from a page's own counts included, divides as it
+// is.
+int64_t NonZero(int64_t sum)
+{
+    return sum == 0 ? 1 : sum;
+}
+
+// The elements that begin a line.
 int64_t LineTags(const CPageAnalysisData& page)
 {
-    return std::max<int64_t>(int64_t{page.m_nParagraphs} + page.m_nLineBreaks + page.m_nTableRows, 1);
+    return NonZero(int64_t{page.m_nParagraphs} + page.m_nLineBreaks + page.m_nTableRows);
 }
 
 // Imitations tend to point all their links at one or two places.
@@ -86,7 +93,7 @@ bool MatchSignature(std::span<const std::wstring> signaturesAndLabels, const aut
 void WordsPerInput(const Input& input, Finding& finding)
 {
     const int64_t fields = TypedFields(input.page) + SumOverForms(input.page, &FormRecord::m_nSelects);
-    const int64_t words = input.page.m_TextData.m_nWordCount / std::max<int64_t>(fields, 1);
+    const int64_t words = input.page.m_TextData.m_nWordCount / NonZero(fields);
     finding.SetFound(fmt::to_wstring(words));
     if (words > input.operand.integer)
         finding.Match(fmt::to_wstring(input.operand.integer));
