@@ -108,7 +108,7 @@ export class Session {
   }
 
   async scroll(pixels) {
-    await this.page.evaluate((top) => scrollBy({ top, behavior: 'instant' }), pixels);
+    await this.evaluate((top) => scrollBy({ top, behavior: 'instant' }), pixels);
     await this.flush();
   }
 
@@ -123,8 +123,13 @@ export class Session {
   async screenshot(file, options) {
     // A popup that has just been laid out is painted a frame or two later; a picture taken before then shows it empty.
     const painted = () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
-    await Promise.all([this.page, this.popup?.frame].filter(Boolean).map((frame) => frame.evaluate(painted)));
+    await Promise.all([this.evaluate(painted), this.popup?.frame.evaluate(painted)]);
     return this.page.screenshot({ path: file, ...options });
+  }
+
+  /** Runs a function in the host's own world of the page that is shown, out of reach of the page's script. */
+  evaluate(fn, ...args) {
+    return this.#tab.evaluate(fn, ...args);
   }
 
   setSetting(key, name, value) {
