@@ -10,6 +10,9 @@ import { RESOURCE_PROTOCOL, Web } from './web.mjs';
 
 const IMAGE_NAME = 'rzpw.dat';
 
+// A page that has not loaded by then is taken for one that never will, and is left.
+const LOAD_PATIENCE_MS = 20_000;
+
 const KEY_CODES = {
   Escape: 27, PageUp: 33, PageDown: 34, End: 35, Home: 36, ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40, F1: 112,
 };
@@ -20,6 +23,17 @@ const SERVICE_PROGRAMS = {
   ratings: ['RatingService'],
   help: ['HelpService'],
 };
+
+/** A page that could not be loaded, or not judged once it had; the session can go on to the next. */
+export class PageFailure extends Error {
+  /** 'not loaded' or 'not judged'. */
+  outcome;
+
+  constructor(outcome, cause) {
+    super(`${outcome}: ${cause.message}`, { cause });
+    this.outcome = outcome;
+  }
+}
 
 /** Hexpane.dll in the stand-in host, with one Chromium page, the services, and settings of its own. */
 export class Session {
@@ -73,15 +87,21 @@ export class Session {
     this.#web.setPage(url, html);
   }
 
+  /** Whether the host program is still there; a session whose host has ended can do no more. */
+  get isRunning() {
+    return !this.#host.hasEnded;
+  }
+
   /**
    * Loads a page and gives the statuses that came for it. It returns when the page has settled; with `settle: false`,
-   * as soon as its events have been sent.
+   * as soon as its events have been sent. It rejects with a PageFailure when the page could not be loaded or settled.
    */
   async visit(url, { html, settle = true } = {}) {
     if (html !== undefined) this.serve(url, html);
     const first = this.statuses.length;
-    await withPatience(this.#tab.navigate(url, { paced: settle }), `${url} to load`);
-    if (settle) await this.settle();
+    const loading = withPatience(this.#tab.navigate(url, { paced: settle }), `${url} to load`, LOAD_PATIENCE_MS);
+    await loading.catch((error) => Promise.reject(new PageFailure('not loaded', error)));
+    if (settle) await this.settle().catch((error) => Promise.reject(new PageFailure('not judged', error)));
     return { url, statuses: this.statuses.slice(first) };
   }
 

@@ -36,6 +36,7 @@ export class Tab {
   #changes = new EventEmitter();
   #queue = Promise.resolve();
   #failure;
+  #visit = 0; // the number of the visit under way; the waits of any earlier one end
   #documents = new Map(); // the current one of each frame, by its id: { id, frame, context, pageContext, event }
   #lastDocumentId = 0;
   #current; // the page: { url, frameNumbers, frameIndices, loaded, ended }
@@ -69,6 +70,8 @@ export class Tab {
    * the one before it has caused, so that the statuses come in the same order on every run.
    */
   async navigate(url, { paced }) {
+    const visit = ++this.#visit;
+    this.#failure = undefined; // that of a page given up on
     const { href, hash } = new URL(url);
     // To go to a fragment of the page that is shown would not load it again.
     if (hash) await this.#page.goto('about:blank');
@@ -76,8 +79,8 @@ export class Tab {
     const previous = this.#current;
     this.#typed = { url: href, paced };
     await this.#page.goto(href, { waitUntil: 'commit' });
-    await this.#until(() => this.#current !== previous && this.#current?.loaded, `${url} to load`);
-    await this.#drain();
+    await this.#until(() => this.#current !== previous && this.#current?.loaded, `${url} to load`, visit);
+    await this.#drain(visit);
   }
 
   /** Runs a function in the host's own world of the top document, and gives what it returns. */
@@ -96,22 +99,24 @@ export class Tab {
   }
 
   /** Returns when all that the page has raised so far has been handled. */
-  async flush() {
+  async flush(visit = this.#visit) {
     // Scroll events come with the next frame. A page without a body draws none, and one that is being left is done.
     const nextFrame = this.evaluate(() => !!document.body && new Promise((done) => requestAnimationFrame(done)));
     await withPatience(nextFrame.catch(() => {}), 'the page to respond');
-    await this.#drain();
+    await this.#drain(visit);
   }
 
   /** Returns when neither the page nor the module has anything under way, and the page has been ended. */
   async settle() {
+    const visit = this.#visit;
     for (;;) {
-      await this.flush();
-      await this.#until(() => this.#current?.loaded ?? true, 'the page to load');
+      await this.flush(visit);
+      await this.#until(() => this.#current?.loaded ?? true, 'the page to load', visit);
       const queue = this.#queue;
       const { pendingCodes, callbacksRun } = await this.#waitForWork();
+      this.#checkVisit(visit);
       if (pendingCodes.some((code) => code !== WATCH_CODE)) {
-        await this.#until(() => this.#callbacksRun > callbacksRun || this.#queue !== queue, 'a timer');
+        await this.#until(() => this.#callbacksRun > callbacksRun || this.#queue !== queue, 'a timer', visit);
       } else if (this.#queue === queue) {
         if (this.#current?.ended ?? true) return;
         this.#endPage();
@@ -123,12 +128,20 @@ export class Tab {
     return this.#host.call('waitForWork');
   }
 
-  async #until(condition, what) {
-    while (!condition()) await withPatience(this.#host.whileAlive(once(this.#changes, 'change')), what);
+  // A wait that has been given up on must not act for the page that comes next.
+  #checkVisit(visit) {
+    if (visit !== this.#visit) throw new Error('another page has been visited');
   }
 
-  async #drain() {
-    for (let queue; queue !== this.#queue; ) await (queue = this.#queue);
+  async #until(condition, what, visit) {
+    while (!condition()) {
+      await withPatience(this.#host.whileAlive(once(this.#changes, 'change')), what);
+      this.#checkVisit(visit);
+    }
+  }
+
+  async #drain(visit) {
+    for (let queue; queue !== this.#queue; this.#checkVisit(visit)) await (queue = this.#queue);
     if (this.#failure) throw this.#failure;
   }
 
