@@ -100,8 +100,8 @@ export class Session {
     if (html !== undefined) this.serve(url, html);
     const first = this.statuses.length;
     const loading = withPatience(this.#tab.navigate(url, { paced: settle }), `${url} to load`, LOAD_PATIENCE_MS);
-    await loading.catch((error) => Promise.reject(new PageFailure('not loaded', error)));
-    if (settle) await this.settle().catch((error) => Promise.reject(new PageFailure('not judged', error)));
+    await loading.catch((error) => this.#giveUp(new PageFailure('not loaded', error)));
+    if (settle) await this.settle().catch((error) => this.#giveUp(new PageFailure('not judged', error)));
     return { url, statuses: this.statuses.slice(first) };
   }
 
@@ -182,6 +182,11 @@ export class Session {
     }
     if (objects !== 0) throw new Error(`the module has left ${objects} objects behind`);
     if (exitCode !== 0) throw new Error(`the host has ended with ${exitCode}`);
+  }
+
+  async #giveUp(failure) {
+    await withPatience(this.#tab.leave(), 'the page to be left').catch(() => {});
+    throw failure;
   }
 
   #locate(target) {

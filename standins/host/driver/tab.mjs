@@ -83,6 +83,13 @@ export class Tab {
     await this.#drain(visit);
   }
 
+  /** Ends a page that has been given up on, even one whose script never yields, and shows an empty one. */
+  async leave() {
+    ++this.#visit;
+    await this.#world.stopScripts();
+    await this.#page.goto('about:blank');
+  }
+
   /** Runs a function in the host's own world of the top document, and gives what it returns. */
   async evaluate(fn, ...args) {
     const document = this.#documents.get(this.#world.mainFrameId);

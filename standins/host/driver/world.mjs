@@ -94,6 +94,11 @@ export class ContentWorld extends EventEmitter {
     }));
   }
 
+  /** Ends the script that is running in the page's process, in any world, such as a loop that never ends. */
+  stopScripts() {
+    return this.#session.send('Runtime.terminateExecution');
+  }
+
   /** Calls a function on the element that holds a frame, in the given context of its parent's document. */
   async callOnOwner(frameId, contextId, fn) {
     const { backendNodeId } = await this.#session.send('DOM.getFrameOwner', { frameId });

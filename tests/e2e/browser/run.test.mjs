@@ -78,25 +78,26 @@ test('a mistake gives one line and a failure', () => {
 
 test('a page that cannot be judged gets its line, and the run goes on', () => {
   const imitation = fs.readFileSync(path.join(samples, 'sites/northmoorbank.secure-signin.example/account/verify.html'), 'utf8');
-  const pages = {
-    'no-json.html': imitation.replace('<head>', "<head><script>JSON.stringify = () => '{}'</script>"),
+  const plain = '<p>Plain';
+  // URL, HTML, and the final level or why there is none.
+  const pages = [
+    ['http://plain.test/', plain, 50],
+    ['http://no-json.test/', imitation.replace('<head>', "<head><script>JSON.stringify = () => '{}'</script>"), 600],
     // A frame that is written to and never closed keeps its page from loading.
-    'endless.html': '<p>Partly<iframe id="f"></iframe><script>f.contentDocument.open(); f.contentDocument.write("<p>")</script>',
-    'loop-a.html': '<p>A<script>location = "http://loop-b.test/"</script>',
-    'loop-b.html': '<meta http-equiv="refresh" content="0; url=http://loop-a.test/"><p>B',
-  };
-  for (const [name, html] of Object.entries(pages)) fs.writeFileSync(path.join(folder, name), html);
-  const sites = [
-    ['http://plain.test/', 'plain page.html'],
-    ['http://no-json.test/', 'no-json.html'],
-    ['http://endless.test/', 'endless.html'],
-    ['http://loop-a.test/', 'loop-a.html'],
-    ['http://loop-b.test/', 'loop-b.html'],
-    ['http://plain.test/again', 'plain page.html'],
+    ['http://endless.test/', '<p>Partly<iframe id="f"></iframe><script>f.contentDocument.open(); f.contentDocument.write("<p>")</script>',
+      'not loaded'],
+    // Each sends the browser to the other, which the run does not let it do.
+    ['http://loop-a.test/', '<p>A<script>location = "http://loop-b.test/"</script>', 50],
+    ['http://loop-b.test/', '<meta http-equiv="refresh" content="0; url=http://loop-a.test/"><p>B', 50],
+    ['http://busy.test/', '<p>Busy<script>for (;;) {}</script>', 'not loaded'],
+    ['http://plain.test/again', plain, 50],
   ];
-  const judged = runJson(...sites.flatMap((site) => ['--site', ...site]));
-
-  assert.deepEqual(judged.map(({ url }) => url), sites.map(([url]) => url));
-  assert.deepEqual(judged.map(({ failure }) => failure), [undefined, undefined, 'not loaded', undefined, undefined, undefined]);
-  assert.deepEqual(judged.filter(({ failure }) => !failure).map(finalLevel), [50, 600, 50, 50, 50]);
+  const sites = pages.flatMap(([url, html], index) => {
+    const file = `page ${index}.html`;
+    fs.writeFileSync(path.join(folder, file), html);
+    return ['--site', url, file];
+  });
+  const judged = runJson(...sites);
+  assert.deepEqual(judged.map(({ url }) => url), pages.map(([url]) => url));
+  assert.deepEqual(judged.map((page) => page.failure ?? finalLevel(page)), pages.map(([, , outcome]) => outcome));
 });
