@@ -5,8 +5,8 @@ import { RESOURCE_PROTOCOL } from './web.mjs';
 const TEMPLATE_NAME = 'popup.html';
 const ARROW_SIZE = 20;
 
-// The functions down to the class run in the browser: the first three in the host's own world of the page, where the
-// overlay is kept, the others in the popup.
+// The functions down to the class run in the browser: createOverlay, removeOverlay and layOut in the host's own world
+// of the page, which keeps the overlay, and the others in the popup.
 
 function createOverlay(url) {
   const overlay = document.createElement('hexpane-popup');
