@@ -11,4 +11,7 @@ export const pageTricks = [
   { name: 'a document without forms', script: "Object.defineProperty(Document.prototype, 'forms', { get: () => [] });" },
   { name: 'a tree walker that walks nowhere', script: 'Document.prototype.createTreeWalker = () => ({ nextNode: () => null });' },
   { name: 'attributes that are never there', script: 'Element.prototype.getAttribute = () => null;' },
+  { name: 'arrays that map to nothing', script: 'Array.prototype.map = function () { return []; };' },
+  { name: 'objects made of entries that are empty', script: 'Object.fromEntries = () => ({});' },
+  { name: 'reflection that finds nothing', script: 'Reflect.get = () => undefined;' },
 ];

@@ -8,22 +8,26 @@ import { Session } from '../../../standins/host/driver/session.mjs';
 import { engineStatuses } from '../../../standins/host/driver/statuses.mjs';
 import { pageTricks } from './page-tricks.mjs';
 
-// A log-in form that the sample rules suspect, at 600, only when they can see it.
-const IMITATION = 'http://northmoorbank.secure-signin.example/account/verify.html';
-const imitationHtml = fs.readFileSync(path.join(samples, 'sites', IMITATION.replace('http://', '')), 'utf8');
+// A log-in form, on a host that says nothing: the sample rules suspect the page, at 600, only when they see the form.
+const PAGE = 'http://unrated.test/verify.html';
+const html = fs.readFileSync(path.join(samples, 'sites/northmoorbank.secure-signin.example/account/verify.html'), 'utf8');
 
 /** The page with the trick as its first script. */
-const withTrick = (html, script) => html.replace(/<head[^>]*>/i, (tag) => `${tag}<script>${script}</script>`);
+const withTrick = (script) => html.replace(/<head[^>]*>/i, (tag) => `${tag}<script>${script}</script>`);
+
+async function finalLevel(session, url, page) {
+  return engineStatuses((await session.visit(url, { html: page })).statuses).at(-1).level;
+}
 
 for (const kind of [1, 2, 3]) {
   test(`kind ${kind}: a page's tricks do not hide its log-in form`, async (t) => {
     const session = await Session.start({ kind, services: { lookup: false } });
     try {
+      await t.test('without its form the page is not suspected', async () => {
+        assert.equal(await finalLevel(session, `${PAGE}?without-form`, html.replace(/<form.*<\/form>/s, '')), 50);
+      });
       for (const [index, { name, script }] of pageTricks.entries()) {
-        await t.test(name, async () => {
-          const { statuses } = await session.visit(`${IMITATION}?trick=${index}`, { html: withTrick(imitationHtml, script) });
-          assert.equal(engineStatuses(statuses).at(-1).level, 600);
-        });
+        await t.test(name, async () => assert.equal(await finalLevel(session, `${PAGE}?trick=${index}`, withTrick(script)), 600));
       }
       // Nor can the page see what the host runs in its own world.
       assert.equal(await session.page.evaluate(() => typeof hexpaneAgent + typeof zpexGetDOM), 'undefinedundefined');
