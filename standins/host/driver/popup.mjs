@@ -99,7 +99,10 @@ export class PopupRenderer {
 
   static async attach(host, page, web, tab) {
     const renderer = new PopupRenderer(page, web, tab);
-    await page.exposeBinding('hexpanePopupClick', (source, id) => void tab.enqueue(() => host.call('popupClick', { id })));
+    // Every frame has the binding, the page's own too; only a click in the popup is the user's.
+    await page.exposeBinding('hexpanePopupClick', ({ frame }, id) => {
+      if (frame === renderer.popup?.frame) void tab.enqueue(() => host.call('popupClick', { id }));
+    });
     page.on('framedetached', (frame) => {
       if (frame === renderer.popup?.frame) renderer.popup = null;
     });

@@ -128,6 +128,16 @@ for (const kind of [1, 2, 3]) {
       assert.equal(session.reports.length, 2);
     });
 
+    it("takes no click from the page's own script", async () => {
+      await session.visit(rummagle('search'));
+      await openPane(3);
+      const reports = session.reports.length;
+      await session.page.evaluate(() => window.hexpanePopupClick('FullReport'));
+      await session.flush();
+      assert.equal(session.reports.length, reports);
+      assert.ok(session.popup);
+    });
+
     it('gets the help for F1 and for the link from the help service', async () => {
       await session.visit(rummagle('search'));
       await openPane(0);
