@@ -99,9 +99,11 @@ export class PopupRenderer {
 
   static async attach(host, page, web, tab) {
     const renderer = new PopupRenderer(page, web, tab);
-    // Every frame has the binding, the page's own too; only a click in the popup is the user's.
+    // Every frame has the binding, the page's own too; only a click in the popup's template is the user's. The page
+    // can send the popup's frame elsewhere, but not keep its URL.
     await page.exposeBinding('hexpanePopupClick', ({ frame }, id) => {
-      if (frame === renderer.popup?.frame) void tab.enqueue(() => host.call('popupClick', { id }));
+      const isPopup = frame === renderer.popup?.frame && frame.url() === RESOURCE_PROTOCOL + TEMPLATE_NAME;
+      if (isPopup) void tab.enqueue(() => host.call('popupClick', { id }));
     });
     page.on('framedetached', (frame) => {
       if (frame === renderer.popup?.frame) renderer.popup = null;
