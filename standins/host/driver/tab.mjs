@@ -86,7 +86,7 @@ export class Tab {
   /** Ends a page that has been given up on, even one whose script never yields, and shows an empty one. */
   async leave() {
     ++this.#visit;
-    await this.#world.stopScripts();
+    await this.#world.stopBusyScript();
     await this.#page.goto('about:blank');
   }
 
