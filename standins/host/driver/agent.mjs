@@ -1,26 +1,13 @@
 /**
- * The host's agent in every document. It runs in the page before the page's own scripts, so it can use nothing from
- * outside this function. It reports through the binding hexpaneNotify, and takes orders through hexpaneAgent.
+ * The host's agent in every document. It runs in the host's own world of the document (see world.mjs), before the
+ * page's scripts, and shares nothing with them but the DOM. It reports through the binding hexpaneNotify, and takes
+ * orders through hexpaneAgent.
  */
 export function agent({ resourceProtocol, pinned }) {
   if (location.href.startsWith(resourceProtocol)) return; // a popup
 
   const { stringify, parse } = JSON;
-  const binding = window.hexpaneNotify;
-  const token = crypto.getRandomValues(new Uint32Array(2)).join('-');
-
-  // Some script libraries give arrays a toJSON that spoils them, in the binding's own messages too.
-  function withPlainArrays(action) {
-    const toJson = Object.getOwnPropertyDescriptor(Array.prototype, 'toJSON');
-    delete Array.prototype.toJSON;
-    try {
-      return action();
-    } finally {
-      if (toJson) Object.defineProperty(Array.prototype, 'toJSON', toJson);
-    }
-  }
-  const encode = (value) => withPlainArrays(() => stringify(value ?? null));
-  const notify = (what, details) => withPlainArrays(() => binding(stringify({ what, token, ...details }))).catch(() => {});
+  const notify = (what, details) => hexpaneNotify(stringify({ what, ...details }));
 
   // A form's inputs hide its members of the same name, and so do a document's forms and images.
   const read = (object, name) => Reflect.get(Object.getPrototypeOf(object), name, object);
@@ -97,29 +84,19 @@ export function agent({ resourceProtocol, pinned }) {
     property: (name, number) => read(nodeOf(number), name),
     rectangle: (number) => invoke(nodeOf(number), 'getBoundingClientRect').toJSON(),
     pageText: () => read(read(document, 'body') ?? read(document, 'documentElement'), 'innerText'),
-    callFunction: (name, args) => window[name](...args),
     listen: (name) => addEventListener(name, forwardEvent, true),
     message: (json) => window.wg_onMessage(parse(json)),
+    // Into the page's own world, as a host that reads the DOM natively inserts it.
     insertScript: (text, id) => void insertScript(text, id),
-    insertContentScript(text) {
-      insertScript(text.replaceAll('$RESPROTOCOL$', resourceProtocol).replaceAll('$RESOURCES$', '')).remove();
-    },
-    runScript(text, name) {
-      const script = insertScript(text);
-      try {
-        return window[name]();
-      } finally {
-        script.remove();
-      }
-    },
+    // Of a script that has run in this world.
+    callGlobal: (name) => window[name](),
   };
 
   Object.defineProperty(window, 'hexpaneAgent', {
     configurable: true,
-    async value(order) {
-      const [expectedToken, operation, args] = parse(order);
-      if (expectedToken !== token) throw new Error('the document has been left');
-      return encode(await operations[operation](...args));
+    // The answer goes as JSON text, which keeps half a surrogate pair as an escape.
+    async value(operation, args) {
+      return stringify((await operations[operation](...args)) ?? null);
     },
   });
 

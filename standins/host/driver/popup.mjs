@@ -5,7 +5,8 @@ import { RESOURCE_PROTOCOL } from './web.mjs';
 const TEMPLATE_NAME = 'popup.html';
 const ARROW_SIZE = 20;
 
-// The functions down to the class run in the browser.
+// The functions down to the class run in the browser: createOverlay, removeOverlay and layOut in the host's own world
+// of the page, which keeps the overlay, and the others in the popup.
 
 function createOverlay(url) {
   const overlay = document.createElement('hexpane-popup');
@@ -17,7 +18,13 @@ function createOverlay(url) {
   frame.src = url;
   overlay.attachShadow({ mode: 'open' }).append(frame, document.createElement('div'));
   document.documentElement.append(overlay);
-  return new Promise((resolve) => frame.addEventListener('load', () => resolve(overlay)));
+  window.hexpanePopup = overlay;
+  return new Promise((resolve) => frame.addEventListener('load', () => resolve()));
+}
+
+function removeOverlay() {
+  window.hexpanePopup?.remove();
+  window.hexpanePopup = undefined;
 }
 
 function prepareTemplate(rightToLeft) {
@@ -53,7 +60,8 @@ async function describeTemplate() {
   };
 }
 
-function layOut(overlay, { box, content, arrow }) {
+function layOut({ box, content, arrow }) {
+  const overlay = window.hexpanePopup;
   const place = (element, { x, y, width, height }) =>
     Object.assign(element.style, { left: `${x}px`, top: `${y}px`, width: `${width}px`, height: `${height}px` });
   const [frame, triangle] = overlay.shadowRoot.children;
@@ -87,11 +95,16 @@ export class PopupRenderer {
   popup = null;
   #page;
   #web;
-  #overlay;
+  #tab;
 
   static async attach(host, page, web, tab) {
-    const renderer = new PopupRenderer(page, web);
-    await page.exposeBinding('hexpanePopupClick', (source, id) => void tab.enqueue(() => host.call('popupClick', { id })));
+    const renderer = new PopupRenderer(page, web, tab);
+    // Every frame has the binding, the page's own too; only a click in the popup's template is the user's. The page
+    // can send the popup's frame elsewhere, but not keep its URL.
+    await page.exposeBinding('hexpanePopupClick', ({ frame }, id) => {
+      const isPopup = frame === renderer.popup?.frame && frame.url() === RESOURCE_PROTOCOL + TEMPLATE_NAME;
+      if (isPopup) void tab.enqueue(() => host.call('popupClick', { id }));
+    });
     page.on('framedetached', (frame) => {
       if (frame === renderer.popup?.frame) renderer.popup = null;
     });
@@ -107,15 +120,18 @@ export class PopupRenderer {
     return renderer;
   }
 
-  constructor(page, web) {
+  constructor(page, web, tab) {
     this.#page = page;
     this.#web = web;
+    this.#tab = tab;
   }
 
   async #open({ html, rightToLeft }) {
     this.#web.setResource(TEMPLATE_NAME, Buffer.from(html));
-    this.#overlay = await this.#page.evaluateHandle(createOverlay, RESOURCE_PROTOCOL + TEMPLATE_NAME);
-    const frame = await (await this.#overlay.$('iframe')).contentFrame();
+    const url = RESOURCE_PROTOCOL + TEMPLATE_NAME;
+    await this.#tab.evaluate(createOverlay, url);
+    const frame = this.#page.frames().findLast((candidate) => candidate.url() === url && !candidate.isDetached());
+    if (!frame) throw new Error('the popup has gone');
     await frame.evaluate(prepareTemplate, rightToLeft);
     this.popup = { frame };
   }
@@ -123,12 +139,12 @@ export class PopupRenderer {
   async #place({ x, y, width, height }) {
     const box = { x: x - CONTENT_AREA.x, y: y - CONTENT_AREA.y, width, height };
     const template = await this.popup.frame.evaluate(describeTemplate);
-    await this.#overlay.evaluate(layOut, arrange(box, template));
+    await this.#tab.evaluate(layOut, arrange(box, template));
     Object.assign(this.popup, { box, pointer: template.pointer });
   }
 
   async #close() {
     this.popup = null;
-    await this.#overlay.evaluate((overlay) => overlay.remove());
+    await this.#tab.evaluate(removeOverlay);
   }
 }

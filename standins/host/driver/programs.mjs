@@ -19,6 +19,7 @@ export function withPatience(promise, what, milliseconds = PATIENCE_MS) {
 
 /** A program that ends when its input does. Emits 'line' for each line that it prints. */
 class Program extends EventEmitter {
+  hasEnded = false;
   #child;
 
   constructor(name, args, env) {
@@ -31,7 +32,10 @@ class Program extends EventEmitter {
     this.#child = spawn('wine', [file, ...args], { env, stdio: ['pipe', 'pipe', 'inherit'] });
     this.#child.stdin.on('error', () => {}); // `ended` tells of a program that has gone
     readline.createInterface({ input: this.#child.stdout, crlfDelay: Infinity }).on('line', (line) => this.emit('line', line));
-    this.ended = once(this.#child, 'close').then(([code, signal]) => code ?? signal);
+    this.ended = once(this.#child, 'close').then(([code, signal]) => {
+      this.hasEnded = true;
+      return code ?? signal;
+    });
   }
 
   writeLine(line) {

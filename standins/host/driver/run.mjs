@@ -3,7 +3,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { samples } from './paths.mjs';
 import { tourSearches } from './search.mjs';
-import { Session } from './session.mjs';
+import { PageFailure, Session } from './session.mjs';
 import { summarize } from './statuses.mjs';
 
 const MAX_URL_WIDTH = 70;
@@ -32,16 +32,31 @@ function sampleSites() {
   return sites.map(({ url, file }) => ({ url, file: path.join(samples, file) }));
 }
 
-function printJson({ url, statuses }) {
+/**
+ * Visits a page and gives { url, statuses, failure }. A page without a verdict has a `failure` that says why in a few
+ * words, and the run goes on to the next page; a failure of the host's own ends it.
+ */
+async function judge(session, { url, file }) {
+  const first = session.statuses.length;
+  try {
+    return await session.visit(url, { html: fs.readFileSync(file) });
+  } catch (error) {
+    if (!(error instanceof PageFailure) || !session.isRunning) throw error;
+    console.error(`run: ${url} ${error.message.split('\n')[0]}`);
+    return { url, statuses: session.statuses.slice(first), failure: error.outcome };
+  }
+}
+
+function printJson({ url, statuses, failure }) {
   const plain = statuses.map(({ type, source, level, flag, id }) => ({ type, source, level, flag, id }));
-  console.log(JSON.stringify({ url, statuses: plain }));
+  console.log(JSON.stringify({ url, statuses: plain, ...(failure && { failure }) }));
 }
 
 function printTable(pages) {
-  const rows = pages.map(({ url, statuses }) => {
+  const rows = pages.map(({ url, statuses, failure }) => {
     const { verdict, level = '-', rating, forms } = summarize(statuses);
     const shown = url.length > MAX_URL_WIDTH ? `${url.slice(0, MAX_URL_WIDTH - 3)}...` : url;
-    return [shown, verdict, String(level), rating, forms];
+    return [shown, failure ?? verdict, failure ? '-' : String(level), rating, forms];
   });
   rows.unshift(['Page', 'Verdict', 'Level', 'Rating', 'Forms']);
   const widths = rows[0].map((title, column) => Math.max(...rows.map((row) => row[column].length)));
@@ -63,7 +78,7 @@ async function run({ kind, config, json, sites }) {
 
     const pages = [];
     for (const { url, file } of isTour ? sampleSites() : sites) {
-      const page = await session.visit(url, { html: fs.readFileSync(file) });
+      const page = await judge(session, { url, file });
       pages.push(page);
       if (json) printJson(page);
     }

@@ -10,6 +10,9 @@ import { RESOURCE_PROTOCOL, Web } from './web.mjs';
 
 const IMAGE_NAME = 'rzpw.dat';
 
+// A page that has not loaded by then is taken for one that never will, and is left.
+const LOAD_PATIENCE_MS = 20_000;
+
 const KEY_CODES = {
   Escape: 27, PageUp: 33, PageDown: 34, End: 35, Home: 36, ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40, F1: 112,
 };
@@ -20,6 +23,17 @@ const SERVICE_PROGRAMS = {
   ratings: ['RatingService'],
   help: ['HelpService'],
 };
+
+/** A page that could not be loaded, or not judged once it had; the session can go on to the next. */
+export class PageFailure extends Error {
+  /** 'not loaded' or 'not judged'. */
+  outcome;
+
+  constructor(outcome, cause) {
+    super(`${outcome}: ${cause.message}`, { cause });
+    this.outcome = outcome;
+  }
+}
 
 /** Hexpane.dll in the stand-in host, with one Chromium page, the services, and settings of its own. */
 export class Session {
@@ -73,15 +87,21 @@ export class Session {
     this.#web.setPage(url, html);
   }
 
+  /** Whether the host program is still there; a session whose host has ended can do no more. */
+  get isRunning() {
+    return !this.#host.hasEnded;
+  }
+
   /**
    * Loads a page and gives the statuses that came for it. It returns when the page has settled; with `settle: false`,
-   * as soon as its events have been sent.
+   * as soon as its events have been sent. It rejects with a PageFailure when the page could not be loaded or settled.
    */
   async visit(url, { html, settle = true } = {}) {
     if (html !== undefined) this.serve(url, html);
     const first = this.statuses.length;
-    await withPatience(this.#tab.navigate(url, { paced: settle }), `${url} to load`);
-    if (settle) await this.settle();
+    const loading = withPatience(this.#tab.navigate(url, { paced: settle }), `${url} to load`, LOAD_PATIENCE_MS);
+    await loading.catch((error) => this.#giveUp(new PageFailure('not loaded', error)));
+    if (settle) await this.settle().catch((error) => this.#giveUp(new PageFailure('not judged', error)));
     return { url, statuses: this.statuses.slice(first) };
   }
 
@@ -108,7 +128,7 @@ export class Session {
   }
 
   async scroll(pixels) {
-    await this.page.evaluate((top) => scrollBy({ top, behavior: 'instant' }), pixels);
+    await this.evaluate((top) => scrollBy({ top, behavior: 'instant' }), pixels);
     await this.flush();
   }
 
@@ -123,8 +143,13 @@ export class Session {
   async screenshot(file, options) {
     // A popup that has just been laid out is painted a frame or two later; a picture taken before then shows it empty.
     const painted = () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
-    await Promise.all([this.page, this.popup?.frame].filter(Boolean).map((frame) => frame.evaluate(painted)));
+    await Promise.all([this.evaluate(painted), this.popup?.frame.evaluate(painted)]);
     return this.page.screenshot({ path: file, ...options });
+  }
+
+  /** Runs a function in the host's own world of the page that is shown, out of reach of the page's script. */
+  evaluate(fn, ...args) {
+    return this.#tab.evaluate(fn, ...args);
   }
 
   setSetting(key, name, value) {
@@ -157,6 +182,11 @@ export class Session {
     }
     if (objects !== 0) throw new Error(`the module has left ${objects} objects behind`);
     if (exitCode !== 0) throw new Error(`the host has ended with ${exitCode}`);
+  }
+
+  async #giveUp(failure) {
+    await withPatience(this.#tab.leave(), 'the page to be left').catch(() => {});
+    throw failure;
   }
 
   #locate(target) {

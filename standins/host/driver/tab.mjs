@@ -3,6 +3,7 @@ import { agent } from './agent.mjs';
 import { withPatience } from './programs.mjs';
 import { CONTENT_AREA } from './screen.mjs';
 import { RESOURCE_PROTOCOL } from './web.mjs';
+import { ContentWorld } from './world.mjs';
 
 // The module goes on watching an annotated page for ten seconds, on timers with this code. They are not waited for.
 const WATCH_CODE = 0x20000;
@@ -31,26 +32,28 @@ function numberIn(map, key) {
 export class Tab {
   #host;
   #page;
+  #world;
   #changes = new EventEmitter();
   #queue = Promise.resolve();
   #failure;
-  #documents = new Map(); // the current one of each frame
+  #visit = 0; // the number of the visit under way; the waits of any earlier one end
+  #documents = new Map(); // the current one of each frame, by its id: { id, frame, context, pageContext, event }
   #lastDocumentId = 0;
   #current; // the page: { url, frameNumbers, frameIndices, loaded, ended }
   #typed = { url: 'about:blank', paced: false };
   #callbacksRun = 0;
 
   static async attach(host, page, { pinned }) {
-    const tab = new Tab(host, page);
-    await page.exposeBinding('hexpaneNotify', ({ frame }, json) => tab.#onNotice(frame, JSON.parse(json)));
-    await page.addInitScript(agent, { resourceProtocol: RESOURCE_PROTOCOL, pinned });
-    return tab;
+    const world = await ContentWorld.attach(page, agent, { resourceProtocol: RESOURCE_PROTOCOL, pinned });
+    return new Tab(host, page, world);
   }
 
-  constructor(host, page) {
+  constructor(host, page, world) {
     this.#host = host;
     this.#page = page;
-    page.on('framedetached', (frame) => this.#leave(frame));
+    this.#world = world;
+    world.on('notice', (frame, context, json) => this.#onNotice(frame, context, JSON.parse(json)));
+    world.on('detached', (frame) => this.#leave(frame));
     host.on('calledBack', (count) => {
       this.#callbacksRun = count;
       this.#changes.emit('change');
@@ -67,6 +70,8 @@ export class Tab {
    * the one before it has caused, so that the statuses come in the same order on every run.
    */
   async navigate(url, { paced }) {
+    const visit = ++this.#visit;
+    this.#failure = undefined; // that of a page given up on
     const { href, hash } = new URL(url);
     // To go to a fragment of the page that is shown would not load it again.
     if (hash) await this.#page.goto('about:blank');
@@ -74,8 +79,22 @@ export class Tab {
     const previous = this.#current;
     this.#typed = { url: href, paced };
     await this.#page.goto(href, { waitUntil: 'commit' });
-    await this.#until(() => this.#current !== previous && this.#current?.loaded, `${url} to load`);
-    await this.#drain();
+    await this.#until(() => this.#current !== previous && this.#current?.loaded, `${url} to load`, visit);
+    await this.#drain(visit);
+  }
+
+  /** Ends a page that has been given up on, even one whose script never yields, and shows an empty one. */
+  async leave() {
+    ++this.#visit;
+    await this.#world.stopBusyScript();
+    await this.#page.goto('about:blank');
+  }
+
+  /** Runs a function in the host's own world of the top document, and gives what it returns. */
+  async evaluate(fn, ...args) {
+    const document = this.#documents.get(this.#world.mainFrameId);
+    if (!document) throw new Error('no page is shown');
+    return this.#world.call(document.context, fn, ...args);
   }
 
   /** Has the host do something, after all that came before. */
@@ -87,22 +106,24 @@ export class Tab {
   }
 
   /** Returns when all that the page has raised so far has been handled. */
-  async flush() {
+  async flush(visit = this.#visit) {
     // Scroll events come with the next frame. A page without a body draws none, and one that is being left is done.
-    const nextFrame = this.#page.evaluate(() => !!document.body && new Promise((done) => requestAnimationFrame(done)));
+    const nextFrame = this.evaluate(() => !!document.body && new Promise((done) => requestAnimationFrame(done)));
     await withPatience(nextFrame.catch(() => {}), 'the page to respond');
-    await this.#drain();
+    await this.#drain(visit);
   }
 
   /** Returns when neither the page nor the module has anything under way, and the page has been ended. */
   async settle() {
+    const visit = this.#visit;
     for (;;) {
-      await this.flush();
-      await this.#until(() => this.#current?.loaded ?? true, 'the page to load');
+      await this.flush(visit);
+      await this.#until(() => this.#current?.loaded ?? true, 'the page to load', visit);
       const queue = this.#queue;
       const { pendingCodes, callbacksRun } = await this.#waitForWork();
+      this.#checkVisit(visit);
       if (pendingCodes.some((code) => code !== WATCH_CODE)) {
-        await this.#until(() => this.#callbacksRun > callbacksRun || this.#queue !== queue, 'a timer');
+        await this.#until(() => this.#callbacksRun > callbacksRun || this.#queue !== queue, 'a timer', visit);
       } else if (this.#queue === queue) {
         if (this.#current?.ended ?? true) return;
         this.#endPage();
@@ -114,12 +135,20 @@ export class Tab {
     return this.#host.call('waitForWork');
   }
 
-  async #until(condition, what) {
-    while (!condition()) await withPatience(this.#host.whileAlive(once(this.#changes, 'change')), what);
+  // A wait that has been given up on must not act for the page that comes next.
+  #checkVisit(visit) {
+    if (visit !== this.#visit) throw new Error('another page has been visited');
   }
 
-  async #drain() {
-    for (let queue; queue !== this.#queue; ) await (queue = this.#queue);
+  async #until(condition, what, visit) {
+    while (!condition()) {
+      await withPatience(this.#host.whileAlive(once(this.#changes, 'change')), what);
+      this.#checkVisit(visit);
+    }
+  }
+
+  async #drain(visit) {
+    for (let queue; queue !== this.#queue; this.#checkVisit(visit)) await (queue = this.#queue);
     if (this.#failure) throw this.#failure;
   }
 
@@ -137,25 +166,25 @@ export class Tab {
     this.#send('endPage', { url: page.url });
   }
 
-  #onNotice(frame, notice) {
+  #onNotice(frame, context, notice) {
     if (notice.what === 'navigated') {
-      this.#onNavigated(frame, notice);
+      this.#onNavigated(frame, context, notice);
       return;
     }
     const document = this.#documents.get(frame);
-    if (document?.token !== notice.token) return;
+    if (document?.context !== context) return;
     if (notice.what === 'loaded') this.#onLoaded(document, notice);
     else this.#onPageEvent(document, notice);
   }
 
-  #onNavigated(frame, { token, url }) {
-    const isTop = frame === this.#page.mainFrame();
+  #onNavigated(frame, context, { url }) {
+    const isTop = frame === this.#world.mainFrameId;
     if (isTop) this.#beginPage(url);
     else this.#leave(frame);
     const page = this.#current;
     if (!page) return;
 
-    const document = { id: ++this.#lastDocumentId, frame, token };
+    const document = { id: ++this.#lastDocumentId, frame, context, pageContext: this.#world.pageContextOf(frame) };
     document.event = {
       document: document.id,
       url: isTop ? page.url : url,
@@ -183,7 +212,7 @@ export class Tab {
 
   #onLoaded(document, { forms }) {
     const page = this.#current;
-    if (document.frame === this.#page.mainFrame()) page.loaded = true;
+    if (document.frame === this.#world.mainFrameId) page.loaded = true;
     this.#send('loaded', { ...document.event, forms }, page.paced);
   }
 
@@ -207,24 +236,56 @@ export class Tab {
     return document;
   }
 
-  async #ask({ frame, token }, operation, args) {
-    const order = JSON.stringify([token, operation, args]);
-    return JSON.parse(await frame.evaluate((text) => window.hexpaneAgent(text), order));
+  async #ask(document, operation, args) {
+    const { frame, context, pageContext } = document;
+    try {
+      switch (operation) {
+        // As a browser runs an extension's content scripts: in the host's world, as scripts.
+        case 'insertContentScript': {
+          const [text] = args;
+          await this.#world.run(context, text.replaceAll('$RESPROTOCOL$', RESOURCE_PROTOCOL).replaceAll('$RESOURCES$', ''));
+          return null;
+        }
+        case 'runScript': {
+          const [text, name] = args;
+          await this.#world.run(context, text);
+          return await this.#askAgent(context, 'callGlobal', [name]);
+        }
+        // A function of the page's own, in its own world: what a script that the module inserted has defined.
+        case 'callFunction': {
+          const [name, values] = args;
+          const call = (key, list) => window[key](...list);
+          return (await this.#world.call(pageContext, call, name, values)) ?? null;
+        }
+        default:
+          return await this.#askAgent(context, operation, args);
+      }
+    } catch (error) {
+      if (this.#documents.get(frame) !== document) throw new Error('the document has been left');
+      throw error;
+    }
+  }
+
+  async #askAgent(context, operation, args) {
+    const order = (name, list) => window.hexpaneAgent(name, list);
+    return JSON.parse(await this.#world.call(context, order, operation, args));
   }
 
   #framesOf({ frame }) {
-    return frame.childFrames().flatMap((child) => this.#documents.get(child)?.id ?? []);
+    return this.#world.childrenOf(frame).flatMap((child) => this.#documents.get(child)?.id ?? []);
   }
 
   async #screenOrigin(frame) {
-    if (!frame.parentFrame()) return CONTENT_AREA;
-    const element = await frame.frameElement();
-    const inside = await element.evaluate((owner) => {
-      const { left, top } = owner.getBoundingClientRect();
-      return { x: left + owner.clientLeft, y: top + owner.clientTop };
+    const parentFrame = this.#world.parentOf(frame);
+    if (!parentFrame) return CONTENT_AREA;
+    const parent = this.#documents.get(parentFrame);
+    if (!parent) throw new Error('the document has been left');
+    const inside = await this.#world.callOnOwner(frame, parent.context, function () {
+      const { left, top } = this.getBoundingClientRect();
+      return { x: left + this.clientLeft, y: top + this.clientTop };
     });
-    const parent = await this.#screenOrigin(frame.parentFrame());
-    return { x: parent.x + inside.x, y: parent.y + inside.y };
+    const origin = await this.#screenOrigin(parentFrame);
+    return { x: origin.x + inside.x, y: origin.y + inside.y };
   }
 
   async #screenRect(document, node) {

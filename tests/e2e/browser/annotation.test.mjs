@@ -128,6 +128,20 @@ for (const kind of [1, 2, 3]) {
       assert.equal(session.reports.length, 2);
     });
 
+    it("takes no click from the page's own script, nor from a page that it puts in the pane's place", async () => {
+      session.serve('https://fake-pane.test/', "<script>hexpanePopupClick('FullReport').then(() => (document.title = 'sent'))</script>");
+      await session.visit(rummagle('search'));
+      await openPane(3);
+      const reports = session.reports.length;
+      await session.page.evaluate(() => window.hexpanePopupClick('FullReport'));
+      await session.page.evaluate(() => {
+        document.querySelector('hexpane-popup').shadowRoot.querySelector('iframe').src = 'https://fake-pane.test/';
+      });
+      await session.popup.frame.waitForFunction(() => document.title === 'sent');
+      await session.flush();
+      assert.equal(session.reports.length, reports);
+    });
+
     it('gets the help for F1 and for the link from the help service', async () => {
       await session.visit(rummagle('search'));
       await openPane(0);

@@ -117,5 +117,5 @@ test('kind 3: a page that the host excludes is not collected', () =>
   withSession({ kind: 3, services: { lookup: false, ratings: false } }, async (session) => {
     await session.setUrlFlags(IMITATION, 0x800000);
     assert.equal((await verdictOf(session, IMITATION)).level, 50);
-    assert.equal(await session.page.evaluate(() => typeof zpexGetDOM), 'undefined');
+    assert.equal(await session.evaluate(() => typeof zpexGetDOM), 'undefined');
   }));

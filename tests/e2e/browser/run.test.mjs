@@ -81,3 +81,29 @@ test('a mistake gives one line and a failure', () => {
     assert.equal(stderr.trimEnd().split('\n').length, 1);
   }
 });
+
+test('a page that cannot be judged gets its line, and the run goes on', () => {
+  const imitation = fs.readFileSync(path.join(samples, 'sites/northmoorbank.secure-signin.example/account/verify.html'), 'utf8');
+  const plain = '<p>Plain';
+  // URL, HTML, and the final level or why there is none.
+  const pages = [
+    ['http://plain.test/', plain, 50],
+    ['http://no-json.test/', imitation.replace('<head>', "<head><script>JSON.stringify = () => '{}'</script>"), 600],
+    // A frame that is written to and never closed keeps its page from loading.
+    ['http://endless.test/', '<p>Partly<iframe id="f"></iframe><script>f.contentDocument.open(); f.contentDocument.write("<p>")</script>',
+      'not loaded'],
+    // Each sends the browser to the other, which the run does not let it do.
+    ['http://loop-a.test/', '<p>A<script>location = "http://loop-b.test/"</script>', 50],
+    ['http://loop-b.test/', '<meta http-equiv="refresh" content="0; url=http://loop-a.test/"><p>B', 50],
+    ['http://busy.test/', '<p>Busy<script>for (;;) {}</script>', 'not loaded'],
+    ['http://plain.test/again', plain, 50],
+  ];
+  const sites = pages.flatMap(([url, html], index) => {
+    const file = `page ${index}.html`;
+    fs.writeFileSync(path.join(folder, file), html);
+    return ['--site', url, file];
+  });
+  const judged = runJson(...sites);
+  assert.deepEqual(judged.map(({ url }) => url), pages.map(([url]) => url));
+  assert.deepEqual(judged.map((page) => page.failure ?? finalLevel(page)), pages.map(([, , outcome]) => outcome));
+});
