@@ -63,6 +63,8 @@ export class Session {
    * @param {string} [options.config] A configuration image to use as rzpw.dat, in place of the samples'.
    * @param {string|null} [options.sites] The folder that hosts are served from (see Web); null for none.
    * @param {boolean} [options.pinned] Keeps a page from sending the browser elsewhere.
+   * @param {boolean} [options.isolated] False runs the page-collection script in the page's own world, as a host
+   *   that does not isolate it would.
    * @param {Object<string, string[]|false>} [options.services] Arguments for a service, or false to do without it.
    * @param {Array<[string, string, number]>} [options.settings] Key, name and value, set before the module loads.
    */
@@ -193,7 +195,9 @@ export class Session {
     return typeof target === 'string' ? this.page.locator(target) : target;
   }
 
-  async #start({ kind = 3, config, sites = path.join(samples, 'sites'), pinned = false, services = {}, settings = [] }) {
+  async #start({
+    kind = 3, config, sites = path.join(samples, 'sites'), pinned = false, isolated = true, services = {}, settings = [],
+  }) {
     this.#makeProfile(config);
     this.#web = new Web(sites);
     this.#host = new HostProgram(kind, this.#env);
@@ -204,7 +208,7 @@ export class Session {
     // All are awaited, so that a failure leaves nothing half started.
     const wanted = Object.keys(SERVICE_PROGRAMS).filter((name) => services[name] !== false);
     const starts = await Promise.allSettled([
-      this.#openPage(pinned),
+      this.#openPage({ pinned, isolated }),
       ...wanted.map((name) => this.startService(name, services[name])),
     ]);
     const failed = starts.find(({ status }) => status === 'rejected');
@@ -244,7 +248,7 @@ export class Session {
     this.#env.HEXPANE_INSTALLDIR = windowsPath(install);
   }
 
-  async #openPage(pinned) {
+  async #openPage(options) {
     this.#browser = await launchBrowser();
     const context = await this.#browser.newContext({
       viewport: { width: CONTENT_AREA.width, height: CONTENT_AREA.height },
@@ -254,7 +258,7 @@ export class Session {
     // A request fails to be served only when its page has gone.
     await context.route('**/*', (route) => this.#web.serve(route).catch(() => {}));
     this.page = await context.newPage();
-    this.#tab = await Tab.attach(this.#host, this.page, { pinned });
+    this.#tab = await Tab.attach(this.#host, this.page, options);
     this.#popups = await PopupRenderer.attach(this.#host, this.page, this.#web, this.#tab);
   }
 

@@ -42,16 +42,18 @@ export class Tab {
   #current; // the page: { url, frameNumbers, frameIndices, loaded, ended }
   #typed = { url: 'about:blank', paced: false };
   #callbacksRun = 0;
+  #isolated; // whether the page-collection script runs in the host's world
 
-  static async attach(host, page, { pinned }) {
+  static async attach(host, page, { pinned, isolated = true }) {
     const world = await ContentWorld.attach(page, agent, { resourceProtocol: RESOURCE_PROTOCOL, pinned });
-    return new Tab(host, page, world);
+    return new Tab(host, page, world, isolated);
   }
 
-  constructor(host, page, world) {
+  constructor(host, page, world, isolated) {
     this.#host = host;
     this.#page = page;
     this.#world = world;
+    this.#isolated = isolated;
     world.on('notice', (frame, context, json) => this.#onNotice(frame, context, JSON.parse(json)));
     world.on('detached', (frame) => this.#leave(frame));
     host.on('calledBack', (count) => {
@@ -248,6 +250,10 @@ export class Tab {
         }
         case 'runScript': {
           const [text, name] = args;
+          if (!this.#isolated) {
+            await this.#world.run(pageContext, text);
+            return (await this.#world.call(pageContext, (key) => window[key](), name)) ?? null;
+          }
           await this.#world.run(context, text);
           return await this.#askAgent(context, 'callGlobal', [name]);
         }

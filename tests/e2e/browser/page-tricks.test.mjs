@@ -19,9 +19,15 @@ async function finalLevel(session, url, page) {
   return engineStatuses((await session.visit(url, { html: page })).statuses).at(-1).level;
 }
 
-for (const kind of [1, 2, 3]) {
-  test(`kind ${kind}: a page's tricks do not hide its log-in form`, async (t) => {
-    const session = await Session.start({ kind, services: { lookup: false } });
+// The last runs the collector among the page's own scripts, as a host may that does not isolate it: then the collector
+// has to defend itself.
+const hosts = [
+  { kind: 1, isolated: true }, { kind: 2, isolated: true }, { kind: 3, isolated: true }, { kind: 3, isolated: false },
+];
+
+for (const { kind, isolated } of hosts) {
+  test(`kind ${kind}${isolated ? '' : ', collector in the page\'s world'}: a page's tricks do not hide its log-in form`, async (t) => {
+    const session = await Session.start({ kind, isolated, services: { lookup: false } });
     try {
       await t.test('without its form the page is not suspected', async () => {
         assert.equal(await finalLevel(session, `${PAGE}?without-form`, html.replace(/<form.*<\/form>/s, '')), 50);
@@ -30,7 +36,9 @@ for (const kind of [1, 2, 3]) {
         await t.test(name, async () => assert.equal(await finalLevel(session, `${PAGE}?trick=${index}`, withTrick(script)), 600));
       }
       // Nor can the page see what the host runs in its own world.
-      assert.equal(await session.page.evaluate(() => typeof hexpaneAgent + typeof zpexGetDOM), 'undefinedundefined');
+      if (isolated) {
+        assert.equal(await session.page.evaluate(() => typeof hexpaneAgent + typeof zpexGetDOM), 'undefinedundefined');
+      }
     } finally {
       await session.close();
     }
