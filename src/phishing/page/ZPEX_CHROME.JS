@@ -556,9 +556,14 @@ function ZPEXCollect() {
             this.output.AddText(text);
         }
 
-        AddGroupList(tag, list) {
-            this.AddGroupNum(tag, list.count);
-            this.output.AddItems(list.items);
+        // Both kinds of list are written as they are gathered, so the two write alike.
+        AddGroupStrings(tag, texts) {
+            this.AddGroupNum(tag, texts.count);
+            this.output.AddItems(texts.items);
+        }
+
+        AddGroupObjects(tag, records) {
+            this.AddGroupStrings(tag, records);
         }
 
         EndPage() {
@@ -572,25 +577,25 @@ function ZPEXCollect() {
             this.AddGroupNum("NSEL", this.selects);
             this.AddGroupNum("NELM", this.elements);
             this.AddGroupString("IMAG", this.backgroundImage);
-            this.AddGroupList("BIMG", this.backgroundImages);
+            this.AddGroupStrings("BIMG", this.backgroundImages);
             this.AddGroupString("BHTM", this.bodyHtml);
             this.AddGroupString("BODY", this.bodyText);
-            this.AddGroupList("BTXT", this.buttonTexts);
-            this.AddGroupList("COMT", this.comments);
-            this.AddGroupList("FRMS", this.forms);
-            this.AddGroupList("FAMS", this.frames);
-            this.AddGroupList("IFMS", this.iframes);
-            this.AddGroupList("INPS", this.inputs);
-            this.AddGroupList("IMGS", this.images);
-            this.AddGroupList("LTGS", this.linkTags);
-            this.AddGroupList("ARTG", this.areaTags);
-            this.AddGroupList("ATGS", this.aTags);
+            this.AddGroupStrings("BTXT", this.buttonTexts);
+            this.AddGroupStrings("COMT", this.comments);
+            this.AddGroupObjects("FRMS", this.forms);
+            this.AddGroupStrings("FAMS", this.frames);
+            this.AddGroupStrings("IFMS", this.iframes);
+            this.AddGroupObjects("INPS", this.inputs);
+            this.AddGroupObjects("IMGS", this.images);
+            this.AddGroupObjects("LTGS", this.linkTags);
+            this.AddGroupObjects("ARTG", this.areaTags);
+            this.AddGroupObjects("ATGS", this.aTags);
             this.AddGroupString("PSIG", this.signature);
             this.AddGroupString("HIST", this.referrer);
-            this.AddGroupList("SCPS", this.scripts);
+            this.AddGroupObjects("SCPS", this.scripts);
             this.AddGroupString("TITL", this.title);
             this.AddGroupString("URL ", this.url);
-            this.AddGroupList("TAGS", this.tagNames);
+            this.AddGroupStrings("TAGS", this.tagNames);
             this.output.AddText("Done");
         }
 

@@ -107,9 +107,14 @@ void CSearchAnnotationMgr::Uninit()
         provider->CancelRequestsOf(m_instance);
 }
 
+BrowserKind CSearchAnnotationMgr::GetBrowserKind()
+{
+    return GetHostBrowserKind();
+}
+
 bool CSearchAnnotationMgr::UsesMessages()
 {
-    return GetHostBrowserKind() == BrowserKind::Chrome;
+    return GetBrowserKind() == BrowserKind::Chrome;
 }
 
 RefPtr<IBrowserService> CSearchAnnotationMgr::GetBrowser()

@@ -52,6 +52,9 @@ public:
     void KillAllTimers();
     void HideStatusPane();
 
+    // The host's kind, asked once a process; asked again while the host has not answered.
+    static BrowserKind GetBrowserKind();
+
     // Whether annotated pages are watched for a while, and annotated again when they have dropped their images.
     bool GetWatchResults();
     void SetWatchResults(bool watch);

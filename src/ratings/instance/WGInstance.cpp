@@ -132,7 +132,7 @@ HRESULT CWGInstance::OnFrameNavigateComplete(IObjectBase* object)
 
     Guarded([&] {
         ResetPageStatus();
-        if (const auto url = GetHostBrowserKind() == BrowserKind::SecondDom ? ReadUrl(*event) : std::nullopt)
+        if (const auto url = GetBrowserKind() == BrowserKind::SecondDom ? ReadUrl(*event) : std::nullopt)
             m_lastFrameUrl = url->View();
     });
     return S_OK;

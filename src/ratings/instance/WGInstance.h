@@ -102,6 +102,8 @@ private:
     HRESULT MatchSearchPageByRegex(std::wstring_view url, RefPtr<IAnnotationData>& entry);
     AnnotateOptions ChooseDelay(IAnnotationData& entry, const std::wstring& url);
     bool IsMarkupEnabled();
+    // The host's kind, asked once a process; asked again while the host has not answered.
+    static BrowserKind GetBrowserKind();
     uint32_t GetBrowserVersion() const;
     bool IsIE8OrLater();
 

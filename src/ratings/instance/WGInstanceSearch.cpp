@@ -115,7 +115,7 @@ HRESULT CWGInstance::OnNavigateComplete(IObjectBase* object)
         if (!*topLevel)
             return;
 
-        const BrowserKind kind = GetHostBrowserKind();
+        const BrowserKind kind = GetBrowserKind();
         if (kind == BrowserKind::SecondDom)
             m_lastNavigatedUrl = url->View();
         if (!m_ratingRequested) {
@@ -137,7 +137,7 @@ HRESULT CWGInstance::OnDocumentComplete(IObjectBase* object)
     if (!url)
         return S_OK;
 
-    const bool secondDom = GetHostBrowserKind() == BrowserKind::SecondDom;
+    const bool secondDom = GetBrowserKind() == BrowserKind::SecondDom;
     if (secondDom && url->View() == m_lastNavigatedUrl && url->View() != m_lastFrameUrl)
         return S_OK;
 
@@ -179,7 +179,7 @@ void CWGInstance::HandleNavigateComplete(IFrameEventBase& event, const wchar_t* 
 
     SearchCheck check = ChooseCheck(url, *document);
     CheckSearchPage(check, *document, kTopLevelPage);
-    if (GetHostBrowserKind() != BrowserKind::Chrome)
+    if (GetBrowserKind() != BrowserKind::Chrome)
         CheckSubFrames(check, *document);
 }
 
@@ -257,7 +257,7 @@ HRESULT CWGInstance::AnnotateIfSearchPage(SearchCheck& check, IHostDocument& doc
         return S_OK;
     if (FAILED(result) || !entry)
         return AsFailure(result);
-    if (GetHostBrowserKind() == BrowserKind::Chrome && EngineNameEquals(L"mixi", *entry))
+    if (GetBrowserKind() == BrowserKind::Chrome && EngineNameEquals(L"mixi", *entry))
         return S_OK;
     if (check.engineFilter && !EngineNameEquals(check.engineFilter, *entry))
         return S_OK;
@@ -312,7 +312,7 @@ AnnotateOptions CWGInstance::ChooseDelay(IAnnotationData& entry, const std::wstr
     if (uint32_t delay = 0; SUCCEEDED(entry.GetParseDelay(url.c_str(), &delay)))
         options = {.delayed = delay != 0, .delayMs = delay};
 
-    const BrowserKind kind = GetHostBrowserKind();
+    const BrowserKind kind = GetBrowserKind();
     if (EngineNameEquals(L"yahoo", entry))
         return {.delayed = true, .delayMs = kScriptedResultsDelayMs};
     if (EngineNameEquals(L"google", entry) && (IsIE8OrLater() || kind != BrowserKind::FirstDom))
@@ -332,6 +332,11 @@ bool CWGInstance::IsMarkupEnabled()
             m_markupEnabled = enabled != 0;
     }
     return m_markupEnabled.value_or(true);
+}
+
+BrowserKind CWGInstance::GetBrowserKind()
+{
+    return GetHostBrowserKind();
 }
 
 uint32_t CWGInstance::GetBrowserVersion() const
@@ -355,7 +360,7 @@ uint32_t CWGInstance::GetBrowserVersion() const
 // Such a browser lets a page drop its images again, so the answer also tells the manager whether to watch them.
 bool CWGInstance::IsIE8OrLater()
 {
-    if (GetHostBrowserKind() != BrowserKind::FirstDom)
+    if (GetBrowserKind() != BrowserKind::FirstDom)
         return false;
     const bool late = GetBrowserVersion() >= kFirstVersionWithLateResults;
     m_annotations->SetWatchResults(late);

@@ -31,6 +31,11 @@ struct Annotation : testing::WithParamInterface<BrowserKind>, AnnotationFixture 
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Annotation, testing::Values(BrowserKind::FirstDom, BrowserKind::Chrome));
 
+TEST_P(Annotation, KnowsTheHostsKind)
+{
+    EXPECT_EQ(CSearchAnnotationMgr::GetBrowserKind(), GetParam());
+}
+
 TEST_P(Annotation, RatesTheResultsOnce)
 {
     page->urls[0] = L"http://a.example/x/../y";
