@@ -79,6 +79,13 @@ bool AppendImages(Page& whole, const Page& frame)
         whole.m_ImageWidths.resize(std::min(whole.m_ImageWidths.size(), whole.m_ImageSources.size()));
         whole.m_ImageHeights.resize(std::min(whole.m_ImageHeights.size(), whole.m_ImageSources.size()));
     });
+    // Only the paths that the whole page lacks join its list, and Complete sorts them once: a list rebuilt and sorted
+    // at every frame would cost the square of the frames.
+    std::vector<std::wstring_view> newPaths;
+    for (const auto& [path, count] : frame.m_ImagePathCounts.InAnyOrder()) {
+        if (!whole.m_ImagePathCounts.Contains(path))
+            newPaths.push_back(path);
+    }
     const Joiner join(whole, frame);
     if (!join(&Page::m_ImageWidths, &Page::m_ImageHeights, &Page::m_ImageSources, &Page::m_ImageUrls,
               &Page::m_BadImageUrls, &Page::m_RelativeImages, &Page::m_ImageUrlCounts, &Page::m_ImageHostCounts,
@@ -86,9 +93,8 @@ bool AppendImages(Page& whole, const Page& frame)
               &Page::m_RelativeImageCounts))
         return false;
 
-    whole.m_ImagePaths.clear();
-    for (const auto& [path, count] : whole.m_ImagePathCounts.InOrder())
-        whole.m_ImagePaths.emplace_back(path);
+    whole.m_ImagePaths.insert(whole.m_ImagePaths.end(), newPaths.begin(), newPaths.end());
+    whole.m_bImagePathsInOrder = whole.m_bImagePathsInOrder && newPaths.empty();
 
     AssignIfEmpty(whole.m_ImageStatisticText, frame.m_ImageStatisticText);
     return join(&Page::m_nImageStatistic, &Page::m_nImageArea, &Page::m_nDistinctImageUrls, &Page::m_nSameHostImages);
@@ -123,6 +129,13 @@ bool AppendCounts(Page& whole, const Page& frame)
 }
 
 } // namespace
+
+void CPageAnalysisData::Complete()
+{
+    if (!m_bImagePathsInOrder)
+        std::ranges::sort(m_ImagePaths);
+    m_bImagePathsInOrder = true;
+}
 
 bool CPageAnalysisData::Append(const CPageAnalysisData& frame)
 {
