@@ -20,20 +20,57 @@ constexpr size_t kLongestEmail = 80;
 // page could ask for memory in proportion to the square of its size.
 constexpr size_t kMaxMatchedLabelUnits = 1024 * 1024;
 
-void MatchFormsByAction(std::span<FormRecord> forms, std::span<const HtmlFormText> htmlForms)
+// A run of forms that are alike takes the labels of as many HTML forms, and splits where those differ.
+void MatchFormsByPosition(std::vector<FormRecord>& forms, std::span<const HtmlFormText> htmlForms)
+{
+    std::vector<FormRecord> matched;
+    matched.reserve(forms.size());
+    size_t next = 0;
+    for (FormRecord& form : forms) {
+        const uint32_t alike = form.m_nAlike;
+        for (uint32_t done = 0; done < alike;) {
+            const std::wstring& labels = htmlForms[next].m_Labels;
+            uint32_t same = 1;
+            while (done + same < alike && htmlForms[next + same].m_Labels == labels)
+                ++same;
+            FormRecord& piece = matched.emplace_back(same == alike ? std::move(form) : form);
+            piece.m_nAlike = same;
+            piece.m_FormText = labels;
+            done += same;
+            next += same;
+        }
+    }
+    forms = std::move(matched);
+}
+
+void MatchFormsByAction(std::vector<FormRecord>& forms, std::span<const HtmlFormText> htmlForms)
 {
     std::map<std::wstring_view, std::wstring_view> labelsByAction;
     for (const HtmlFormText& htmlForm : htmlForms)
         labelsByAction[htmlForm.m_Action] = htmlForm.m_Labels;
 
     size_t given = 0;
-    for (FormRecord& form : forms) {
-        if (const auto found = labelsByAction.find(form.m_Action); found != labelsByAction.end()) {
-            form.m_FormText = found->second;
-            given += form.m_FormText.size();
-            if (given > kMaxMatchedLabelUnits)
-                return;
+    for (size_t i = 0; i < forms.size(); ++i) {
+        const auto found = labelsByAction.find(forms[i].m_Action);
+        if (found == labelsByAction.end())
+            continue;
+        // The form that goes beyond the limit still gets its labels.
+        const size_t length = found->second.size();
+        const uint32_t alike = forms[i].m_nAlike;
+        const uint32_t taking =
+            length == 0 ? alike : static_cast<uint32_t>(std::min<size_t>(alike, (kMaxMatchedLabelUnits - given) / length + 1));
+        if (taking < alike) {
+            FormRecord rest = forms[i];
+            rest.m_nAlike = alike - taking;
+            forms[i].m_nAlike = taking;
+            forms[i].m_FormText = found->second;
+            forms.insert(forms.begin() + static_cast<ptrdiff_t>(i) + 1, std::move(rest));
+            return;
         }
+        forms[i].m_FormText = found->second;
+        given += length * taking;
+        if (given > kMaxMatchedLabelUnits)
+            return;
     }
 }
 
@@ -72,14 +109,12 @@ void ProcessLabels(CPageAnalysisData& page)
     MatchFormList(page.m_Forms, text.m_HtmlForms);
 }
 
-void MatchFormList(std::span<FormRecord> forms, std::span<const HtmlFormText> htmlForms)
+void MatchFormList(std::vector<FormRecord>& forms, std::span<const HtmlFormText> htmlForms)
 {
-    if (forms.size() == htmlForms.size()) {
-        for (size_t i = 0; i < forms.size(); ++i)
-            forms[i].m_FormText = htmlForms[i].m_Labels;
-    } else if (!forms.empty()) {
+    if (CountForms(forms) == htmlForms.size())
+        MatchFormsByPosition(forms, htmlForms);
+    else if (!forms.empty())
         MatchFormsByAction(forms, htmlForms);
-    }
 }
 
 void ReadFormAction(FormRecord& form, const UrlData& pageUrl)
