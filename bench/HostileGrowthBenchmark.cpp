@@ -230,7 +230,8 @@ Measurement Measure(const Input&)
     }
     for (const WorkShape& shape : kWorkShapes)
         growths.push_back(MeasureGrowth(shape.name, shape.prepare));
-    return *std::ranges::max_element(growths, {}, [](const Measurement& growth) { return growth.ours / growth.reference; });
+    return *std::ranges::max_element(growths, {},
+                                     [](const Measurement& growth) { return growth.ours / growth.reference; });
 }
 
 const Benchmark kBenchmark("hostile_growth", 12, Measure);

@@ -51,9 +51,8 @@ struct CodePointRange {
 // separator, the zero-width characters and joiners, word joiner, invisible plus, variation selectors, byte order mark,
 // shorthand format controls.
 constexpr CodePointRange kMaybeIgnored[] = {
-    {0x00AD, 0x00AD}, {0x034F, 0x034F}, {0x1806, 0x1806},   {0x180B, 0x180F},   {0x200B, 0x200D},
-    {0x2060, 0x2060}, {0x2064, 0x2064}, {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0x1BCA0, 0x1BCA3},
-    {0xE0100, 0xE01EF},
+    {0x00AD, 0x00AD}, {0x034F, 0x034F}, {0x1806, 0x1806}, {0x180B, 0x180F},   {0x200B, 0x200D},   {0x2060, 0x2060},
+    {0x2064, 0x2064}, {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF}, {0x1BCA0, 0x1BCA3}, {0xE0100, 0xE01EF},
 };
 
 std::wstring Utf16Of(char32_t codePoint)
@@ -96,10 +95,10 @@ public:
                 continue;
             }
             const bool pair = IsPair(host, i);
-            const char32_t codePoint =
-                pair ? kFirstSupplementary + ((char32_t{host[i]} - kFirstHighSurrogate) << kSurrogateBits) +
-                           (char32_t{host[i + 1]} - kFirstLowSurrogate)
-                     : host[i];
+            const char32_t codePoint = pair ? kFirstSupplementary +
+                                                  ((char32_t{host[i]} - kFirstHighSurrogate) << kSurrogateBits) +
+                                                  (char32_t{host[i + 1]} - kFirstLowSurrogate)
+                                            : host[i];
             if (!std::ranges::binary_search(m_ignored, codePoint))
                 kept += host.substr(i, pair ? 2 : 1);
             i += pair ? 1 : 0;

@@ -58,7 +58,8 @@ void MatchFormsByAction(std::vector<FormRecord>& forms, std::span<const HtmlForm
         const size_t length = found->second.size();
         const uint32_t alike = forms[i].m_nAlike;
         const uint32_t taking =
-            length == 0 ? alike : static_cast<uint32_t>(std::min<size_t>(alike, (kMaxMatchedLabelUnits - given) / length + 1));
+            length == 0 ? alike
+                        : static_cast<uint32_t>(std::min<size_t>(alike, (kMaxMatchedLabelUnits - given) / length + 1));
         if (taking < alike) {
             FormRecord rest = forms[i];
             rest.m_nAlike = alike - taking;

@@ -98,7 +98,8 @@ size_t AllocationsToAppend(size_t frames)
         CPageAnalysisData data;
         data.m_ImagePathCounts.Add(L"/shared/image.gif");
         for (size_t path = 0; path < kPathsAFrame; ++path)
-            data.m_ImagePathCounts.Add(L"/frame" + std::to_wstring(frames - frame) + L"/image" + std::to_wstring(path) + L".gif");
+            data.m_ImagePathCounts.Add(L"/frame" + std::to_wstring(frames - frame) + L"/image" + std::to_wstring(path) +
+                                       L".gif");
         EXPECT_TRUE(whole.Append(data));
     }
     whole.Complete();

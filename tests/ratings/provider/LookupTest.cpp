@@ -1,7 +1,6 @@
 #include "ratings/provider/Lookup.h"
 
 #include "base/diagnostics/HighResStopwatch.h"
-
 #include "frame/VariantArrays.h"
 #include "ratings/provider/LookupUrl.h"
 #include "ratings/provider/NamedValueMap.h"
@@ -12,10 +11,9 @@
 #include "tests/support/Slots.h"
 
 #include <fmt/xchar.h>
+#include <gmock/gmock.h>
 
 #include <cmath>
-
-#include <gmock/gmock.h>
 
 namespace hexpane::test {
 namespace {
@@ -257,8 +255,8 @@ TEST_F(LookupTest, ALongListIsSortedOnceWhateverItsOrder)
     };
     const double risingSeconds = bestSeconds(rising);
     const double fallingSeconds = bestSeconds(falling);
-    EXPECT_LT(fallingSeconds, kMostRatio * risingSeconds) << risingSeconds << " s rising, " << fallingSeconds
-                                                          << " s falling";
+    EXPECT_LT(fallingSeconds, kMostRatio * risingSeconds)
+        << risingSeconds << " s rising, " << fallingSeconds << " s falling";
 }
 
 TEST_F(LookupTest, ARecordThatTheCacheRefusesDoesNotEndTheParse)
