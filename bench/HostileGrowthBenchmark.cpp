@@ -1,4 +1,3 @@
-#include "base/diagnostics/HighResStopwatch.h"
 #include "bench/PageAnalysis.h"
 #include "phishing/engine/PageDataCache.h"
 #include "phishing/page/DOMDataExtraction.h"
@@ -118,14 +117,6 @@ const Shape kShapes[] = {
 
 // One shape at one size, made ready beforehand. It gives the seconds that count.
 using Work = std::function<double()>;
-
-double SecondsFor(const std::function<void()>& work)
-{
-    CHighResStopwatch stopwatch;
-    stopwatch.Start();
-    work();
-    return stopwatch.ElapsedMilliseconds() / 1000;
-}
 
 // Frames of a thousand images each, on paths of their own, appended to one page that then ends.
 Work ManyFrames(size_t units)
