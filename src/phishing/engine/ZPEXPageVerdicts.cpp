@@ -28,7 +28,9 @@ EngineResults Summarize(const CPageAnalysisData& page)
     summary.m_labelText = page.m_TextData.m_LabelText;
     summary.m_title = page.m_TextData.m_Title;
     for (const FormRecord& form : page.m_Forms) {
-        for (uint32_t i = 0; i < form.m_nAlike && !form.m_FormText.empty(); ++i)
+        if (form.m_FormText.empty())
+            continue;
+        for (uint32_t i = 0; i < form.m_nAlike; ++i)
             summary.m_formTexts.append(form.m_FormText).append(1, L' ');
     }
     std::ranges::copy(page.m_ReservedTexts.begin(), page.m_ReservedTexts.end() - 1, summary.m_fullCopyTexts.begin());

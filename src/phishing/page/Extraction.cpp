@@ -33,7 +33,7 @@ void MatchFormsByPosition(std::vector<FormRecord>& forms, std::span<const HtmlFo
             uint32_t same = 1;
             while (done + same < alike && htmlForms[next + same].m_Labels == labels)
                 ++same;
-            FormRecord& piece = matched.emplace_back(same == alike ? std::move(form) : form);
+            FormRecord& piece = same == alike ? matched.emplace_back(std::move(form)) : matched.emplace_back(form);
             piece.m_nAlike = same;
             piece.m_FormText = labels;
             done += same;

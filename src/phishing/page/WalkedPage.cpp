@@ -119,15 +119,15 @@ bool ReadForms(const Extraction& run)
     page.m_nFormCount = Saturate<int32_t>(run.input.m_nFormCount);
     const size_t read = run.input.m_Forms.size();
     page.m_Forms.resize(read);
+    // Those that the walk left out are empty.
+    if (run.input.m_nFormCount > read)
+        page.m_Forms.emplace_back().m_nAlike = static_cast<uint32_t>(run.input.m_nFormCount - read);
     for (size_t i = 0; i < read; ++i) {
         if (run.IsStopRequested())
             return false;
         ReadForm(run.input.m_Forms[i], page.m_Forms[i], run.pageUrl);
         FinishForm(page.m_Forms[i], page);
     }
-    // Those that the walk left out are empty.
-    if (run.input.m_nFormCount > read)
-        page.m_Forms.emplace_back().m_nAlike = static_cast<uint32_t>(run.input.m_nFormCount - read);
     return true;
 }
 
