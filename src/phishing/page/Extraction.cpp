@@ -20,25 +20,34 @@ constexpr size_t kLongestEmail = 80;
 // page could ask for memory in proportion to the square of its size.
 constexpr size_t kMaxMatchedLabelUnits = 1024 * 1024;
 
-// A run of forms that are alike takes the labels of as many HTML forms, and splits where those differ.
+// How many HTML forms from the first on have the same labels, up to the limit.
+uint32_t SameLabels(std::span<const HtmlFormText> htmlForms, uint32_t limit)
+{
+    uint32_t same = 1;
+    while (same < limit && htmlForms[same].m_Labels == htmlForms.front().m_Labels)
+        ++same;
+    return same;
+}
+
+// A record of forms that are alike takes the labels of as many HTML forms, and splits where those differ.
 void MatchFormsByPosition(std::vector<FormRecord>& forms, std::span<const HtmlFormText> htmlForms)
 {
     std::vector<FormRecord> matched;
     matched.reserve(forms.size());
-    size_t next = 0;
     for (FormRecord& form : forms) {
         const uint32_t alike = form.m_nAlike;
-        for (uint32_t done = 0; done < alike;) {
-            const std::wstring& labels = htmlForms[next].m_Labels;
-            uint32_t same = 1;
-            while (done + same < alike && htmlForms[next + same].m_Labels == labels)
-                ++same;
-            FormRecord& piece = same == alike ? matched.emplace_back(std::move(form)) : matched.emplace_back(form);
-            piece.m_nAlike = same;
-            piece.m_FormText = labels;
-            done += same;
-            next += same;
+        if (SameLabels(htmlForms, alike) == alike) {
+            form.m_FormText = htmlForms.front().m_Labels;
+            matched.push_back(std::move(form));
+        } else {
+            for (uint32_t done = 0; done < alike;) {
+                FormRecord& piece = matched.emplace_back(form);
+                piece.m_nAlike = SameLabels(htmlForms.subspan(done), alike - done);
+                piece.m_FormText = htmlForms[done].m_Labels;
+                done += piece.m_nAlike;
+            }
         }
+        htmlForms = htmlForms.subspan(alike);
     }
     forms = std::move(matched);
 }
