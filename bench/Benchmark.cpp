@@ -12,14 +12,6 @@
 namespace hexpane::bench {
 namespace {
 
-double SecondsFor(const std::function<void()>& work)
-{
-    CHighResStopwatch stopwatch;
-    stopwatch.Start();
-    work();
-    return stopwatch.ElapsedMilliseconds() / 1000;
-}
-
 std::wstring MakeUpWord(std::mt19937& random)
 {
     std::wstring word(3 + random() % 9, L'a');
@@ -46,6 +38,14 @@ std::wstring MakeUpUrl(std::mt19937& random)
 }
 
 } // namespace
+
+double SecondsFor(const std::function<void()>& work)
+{
+    CHighResStopwatch stopwatch;
+    stopwatch.Start();
+    work();
+    return stopwatch.ElapsedMilliseconds() / 1000;
+}
 
 Benchmark::Benchmark(const char* benchmarkName, double goalRatio, Measure measurer)
     : name(benchmarkName), goal(goalRatio), measure(measurer)

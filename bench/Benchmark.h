@@ -38,6 +38,9 @@ public:
     Measure measure;
 };
 
+// Once, on the clock that the benchmarks share.
+double SecondsFor(const std::function<void()>& work);
+
 // The seconds that each of the two takes for one of its items. They run in turns, several times, and the best time of
 // each counts: other work on the machine can only make a run slower.
 Measurement CompareTimes(size_t items, const std::function<void()>& ours, const std::function<void()>& reference);

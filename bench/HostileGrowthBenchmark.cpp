@@ -1,8 +1,19 @@
 #include "bench/PageAnalysis.h"
+#include "phishing/engine/PageDataCache.h"
+#include "phishing/page/DOMDataExtraction.h"
+#include "phishing/url/UrlParser.h"
+#include "ratings/provider/Lookup.h"
+#include "standins/services/ratings/SiteRating.h"
 #include "tests/support/CollectedString.h"
+#include "tests/support/FakeDocument.h"
+
+#include <hexpane/Host.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
 
 // Pages that are made to be slow. Eight times the size must take about eight times as long.
 namespace hexpane::bench {
@@ -24,6 +35,13 @@ std::wstring Repeat(std::wstring_view piece, size_t units)
     while (text.size() < units)
         text += piece;
     return text;
+}
+
+// A host of one long label, or of many short ones, that a conversion to punycode must refuse.
+std::wstring LongUnicodeHost(bool manyLabels)
+{
+    constexpr size_t kHostUnits = 16'000;
+    return (manyLabels ? Repeat(L"\u00FC.", kHostUnits) : std::wstring(kHostUnits, L'\u00FC')) + L".test";
 }
 
 // Objects that differ in a number.
@@ -66,6 +84,18 @@ const Shape kShapes[] = {
      [](size_t units) { return LoginPage().Objects(L"SCPS", {S::Script(Repeat(L"array", units))}); }},
     {"character references",
      [](size_t units) { return LoginPage().Objects(L"IMGS", {S::Image(L"mhtml:" + Repeat(L"&#38;#38;&#", units))}); }},
+    {"links to long Unicode hosts",
+     [](size_t units) {
+         const auto link = [](const std::wstring& n) { return S::Link(L"http://" + LongUnicodeHost(false) + L"/", n); };
+         return LoginPage().Objects(L"ATGS", Numbered(units, link));
+     }},
+    {"actions on long Unicode hosts",
+     [](size_t units) {
+         const auto form = [](const std::wstring& n) {
+             return S::Form(L"http://" + LongUnicodeHost(true) + L"/" + n, {S::Input(L"password")});
+         };
+         return LoginPage().Objects(L"FRMS", Numbered(units, form));
+     }},
     {"links to many hosts",
      [](size_t units) {
          const auto link = [](const std::wstring& n) { return S::Link(L"http://h" + n + L".test/", n); };
@@ -93,31 +123,114 @@ const Shape kShapes[] = {
      [](size_t units) { return LoginPage().Objects(L"ATGS", {S::Link(Repeat(L"a\t\\", units), L"a")}); }},
 };
 
-// A round does the small page as many times as it is smaller, so that other work on the machine hits both alike.
-Measurement MeasureShape(const Shape& shape)
+// One shape at one size, made ready beforehand. It gives the seconds that count.
+using Work = std::function<double()>;
+
+// Frames of a thousand images each, on paths of their own, appended to one page that then ends.
+Work ManyFrames(size_t units)
 {
-    const std::wstring small = shape.make(kSmallUnits).Build();
-    const std::wstring large = shape.make(kSmallUnits * kGrowth).Build();
-    Measurement best{HUGE_VAL, HUGE_VAL, "s", shape.name};
+    constexpr size_t kUnitsPerFrame = 5'000;
+    constexpr size_t kImagesPerFrame = 1'000;
+    auto frames = std::make_shared<std::vector<CPageAnalysisData>>(units / kUnitsPerFrame);
+    for (size_t frame = 0; frame < frames->size(); ++frame) {
+        CPageAnalysisData& data = (*frames)[frame];
+        for (size_t image = 0; image < kImagesPerFrame; ++image) {
+            const std::wstring path = L"/frame" + std::to_wstring(frame) + L"/image" + std::to_wstring(image) + L".gif";
+            data.m_ImageSources.push_back(L"http://a.test" + path);
+            data.m_ImageUrlCounts.Add(data.m_ImageSources.back());
+            data.m_ImagePathCounts.Add(path);
+        }
+        data.m_ImageWidths.assign(kImagesPerFrame, 1);
+        data.m_ImageHeights.assign(kImagesPerFrame, 1);
+    }
+    return [frames] {
+        return SecondsFor([&] {
+            CPageDataCacheEntry entry(0);
+            for (const CPageAnalysisData& frame : *frames)
+                entry.Append(frame);
+            Use(entry.Take());
+        });
+    };
+}
+
+// A rating whose brands come in falling order.
+Work LongReplyList(size_t units)
+{
+    constexpr size_t kUnitsPerText = 12;
+    constexpr uint32_t kRequestId = 1;
+    standin::SiteRating rating{.site = L"a.test", .lifetime = 0};
+    for (size_t i = units / kUnitsPerText; i > 0; --i)
+        rating.brands.push_back(L"brand " + std::to_wstring(1'000'000 + i));
+    const RefPtr<IVariantArray> reply = standin::MakeRatingsMessage(kRequestId, {&rating, 1});
+    return [reply] {
+        const auto lookup = MakeObject<CLookup>();
+        lookup->AddURL(L"http://a.test/");
+        lookup->SetRequestId(kRequestId);
+        return SecondsFor([&] {
+            if (FAILED(lookup->ParseReply(reply.Get())))
+                throw std::runtime_error("a reply does not parse");
+        });
+    };
+}
+
+// A document of empty forms, walked as the first browser kinds do, and analysed.
+Work ManyWalkedForms(size_t units)
+{
+    constexpr size_t kUnitsPerForm = std::wstring_view(L"<form></form>").size();
+    const auto document = MakeObject<test::FakeDocument>(
+        test::FakeNode{.tag = L"BODY", .children = std::vector<test::FakeNode>(units / kUnitsPerForm, {L"FORM"})});
+    return [document] {
+        UrlParser url;
+        url.parse(kUrl);
+        PageDomData input;
+        const double walk = SecondsFor([&] {
+            DOMDataExtraction().WalkDocument(static_cast<uint32_t>(BrowserKind::FirstDom), document.Get(), false, input,
+                                             url.m_urlData);
+        });
+        return walk + Analyse(input, kUrl).ours;
+    };
+}
+
+struct WorkShape {
+    const char* name;
+    Work (*prepare)(size_t units);
+};
+
+const WorkShape kWorkShapes[] = {
+    {"many frames", ManyFrames},
+    {"a long reply list in falling order", LongReplyList},
+    {"many empty forms, walked", ManyWalkedForms},
+};
+
+// A round does the small work as many times as it is smaller, so that other work on the machine hits both alike.
+Measurement MeasureGrowth(const char* name, const std::function<Work(size_t)>& prepare)
+{
+    const Work small = prepare(kSmallUnits);
+    const Work large = prepare(kSmallUnits * kGrowth);
+    Measurement best{HUGE_VAL, HUGE_VAL, "s", name};
     for (int round = 0; round < kRounds; ++round) {
         double smallSeconds = 0;
         for (int i = 0; i < kGrowth; ++i)
-            smallSeconds += TimeAnalysis(small, kUrl, 1).ours;
+            smallSeconds += small();
         best.reference = std::min(best.reference, smallSeconds / kGrowth);
-        best.ours = std::min(best.ours, TimeAnalysis(large, kUrl, 1).ours);
+        best.ours = std::min(best.ours, large());
     }
+    std::fprintf(stderr, "hostile_growth: %s grows %.1f times\n", name, best.ours / best.reference);
     return best;
 }
 
 Measurement Measure(const Input&)
 {
-    Measurement worst{0, 1};
+    std::vector<Measurement> growths;
     for (const Shape& shape : kShapes) {
-        const Measurement growth = MeasureShape(shape);
-        if (growth.ours / growth.reference > worst.ours / worst.reference)
-            worst = growth;
+        growths.push_back(MeasureGrowth(shape.name, [&](size_t units) -> Work {
+            return [collected = shape.make(units).Build()] { return TimeAnalysis(collected, kUrl, 1).ours; };
+        }));
     }
-    return worst;
+    for (const WorkShape& shape : kWorkShapes)
+        growths.push_back(MeasureGrowth(shape.name, shape.prepare));
+    return *std::ranges::max_element(growths, {},
+                                     [](const Measurement& growth) { return growth.ours / growth.reference; });
 }
 
 const Benchmark kBenchmark("hostile_growth", 12, Measure);

@@ -1,6 +1,5 @@
 #include "bench/PageAnalysis.h"
 
-#include "base/diagnostics/HighResStopwatch.h"
 #include "base/platform/Handles.h"
 #include "base/platform/Path.h"
 #include "phishing/page/DOMDataExtraction.h"
@@ -17,15 +16,6 @@ namespace hexpane::bench {
 namespace {
 
 double g_urlCacheSeconds = 0;
-
-template <class Work>
-double SecondsFor(Work work)
-{
-    CHighResStopwatch stopwatch;
-    stopwatch.Start();
-    work();
-    return stopwatch.ElapsedMilliseconds() / 1000;
-}
 
 std::wstring ReadCachedScriptTimed(const std::wstring& url)
 {

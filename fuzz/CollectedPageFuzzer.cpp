@@ -36,6 +36,7 @@ void Run(std::wstring_view text)
 
     CPageAnalysisData whole;
     Require(whole.Append(frame) && whole.Append(frame));
+    whole.Complete();
     whole.m_bEndOfPage = true;
     CheckRecord(whole);
     Evaluate(*samples, whole);

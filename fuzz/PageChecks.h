@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 // What the page fuzzers share: the sample configuration, and what must hold of every page record and its evaluation.
 namespace hexpane::fuzz {
@@ -29,7 +30,8 @@ inline void CheckRecord(const CPageAnalysisData& page)
             page.m_ImageHeights.size() == page.m_ImageSources.size() && page.m_nImageArea >= 0);
     Require(std::ranges::adjacent_find(page.m_ImagePaths, std::greater_equal()) == page.m_ImagePaths.end());
     Require(page.m_nSourcedScripts == std::ssize(page.m_ScriptSources));
-    Require(page.m_nPasswordForms <= page.m_nFormsWithInputs && page.m_nFormsWithInputs <= std::ssize(page.m_Forms));
+    Require(page.m_nPasswordForms <= page.m_nFormsWithInputs &&
+            std::cmp_less_equal(page.m_nFormsWithInputs, CountForms(page.m_Forms)));
     // A hidden input without name or value may be counted and not kept.
     for (const FormRecord& form : page.m_Forms)
         Require(form.m_HiddenNames.size() == form.m_HiddenValues.size() &&

@@ -161,6 +161,8 @@ void ReadLine(wchar_t name, std::wstring_view text, PageDomData& page)
 PageDomData ReadInput(std::wstring_view text)
 {
     PageDomData page;
+    // A document has no more forms than it has characters.
+    const size_t units = text.size();
     while (!text.empty()) {
         const size_t end = std::min(text.find(L'\n'), text.size());
         if (end > 0)
@@ -169,13 +171,14 @@ PageDomData ReadInput(std::wstring_view text)
     }
     // The walk counts a sourced script as it takes its source.
     page.m_nSourcedScripts = static_cast<uint32_t>(page.m_ScriptSources.size());
+    page.m_nFormCount = static_cast<uint32_t>(std::min<size_t>(page.m_nFormCount, units));
     return page;
 }
 
 // Whether the walked forms and images were all taken over.
 void CheckTaken(const PageDomData& walked, const CPageAnalysisData& page, bool read)
 {
-    Require(!read || page.m_Forms.size() == walked.m_Forms.size());
+    Require(!read || CountForms(page.m_Forms) == std::max<size_t>(walked.m_Forms.size(), walked.m_nFormCount));
     size_t images = 0;
     for (const DomImage& image : walked.m_Images)
         images += !image.m_Src.empty();

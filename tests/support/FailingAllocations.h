@@ -17,4 +17,16 @@ public:
     bool Happened() const;
 };
 
+// Counts the calling thread's allocations while it lives: a measure of work that other work on the machine leaves
+// alone. The same program link applies.
+class AllocationCount {
+public:
+    AllocationCount();
+    ~AllocationCount();
+    AllocationCount(const AllocationCount&) = delete;
+    AllocationCount& operator=(const AllocationCount&) = delete;
+
+    size_t Now() const;
+};
+
 } // namespace hexpane::test

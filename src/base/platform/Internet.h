@@ -7,7 +7,8 @@
 
 namespace hexpane {
 
-// The punycode form of a host name. Nothing when it has none of at most 255 characters, or Windows cannot make one.
+// The punycode form of a host name. Nothing when it has none of at most 255 characters, or Windows cannot make one. A
+// host far too long to become one is refused without asking Windows.
 std::optional<std::wstring> HostToAscii(std::wstring_view host);
 
 // Loads the library behind HostToAscii, once a process.

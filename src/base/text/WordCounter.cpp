@@ -52,11 +52,15 @@ void WordCounter::Add(std::wstring_view word, int32_t amount)
         Add(word, HashOf(word), amount);
 }
 
-bool WordCounter::Merge(const WordCounter& other)
+bool WordCounter::Merge(const WordCounter& other, std::vector<std::wstring_view>* newWords)
 {
     const bool merged = Guarded([&] {
-        for (const Word& word : other.m_words)
+        for (const Word& word : other.m_words) {
+            const size_t known = m_words.size();
             Add(other.TextOf(word), word.hash, word.count);
+            if (newWords && m_words.size() > known)
+                newWords->push_back(other.TextOf(word));
+        }
     });
     if (!merged)
         Trace(Severity::Error, L"No memory to merge {} counted words", other.Size());

@@ -21,8 +21,9 @@ public:
     // The empty word is ignored. A count saturates.
     void Add(std::wstring_view word, int32_t amount = 1);
 
-    // False when memory runs out; what was added stays.
-    bool Merge(const WordCounter& other);
+    // False when memory runs out; what was added stays. The words that this counter lacked are added to newWords, if
+    // given, as views into the other counter.
+    bool Merge(const WordCounter& other, std::vector<std::wstring_view>* newWords = nullptr);
 
     void Clear() { *this = {}; }
 

@@ -15,13 +15,24 @@ CPageDataCache g_pageDataCache;
 bool CPageDataCacheEntry::Append(const CPageAnalysisData& frame)
 {
     const std::scoped_lock lock(m_lock);
-    return m_wholePage.Append(frame);
+    if (m_frames < kMaxFrames) {
+        ++m_frames;
+        return m_wholePage.Append(frame);
+    }
+    if (!std::exchange(m_framesRefused, true))
+        Trace(Severity::Warning, L"The whole page takes no frames beyond {}", kMaxFrames);
+    return false;
 }
 
 CPageAnalysisData CPageDataCacheEntry::Take()
 {
-    const std::scoped_lock lock(m_lock);
-    return std::exchange(m_wholePage, {});
+    CPageAnalysisData wholePage;
+    {
+        const std::scoped_lock lock(m_lock);
+        wholePage = std::exchange(m_wholePage, {});
+    }
+    wholePage.Complete();
+    return wholePage;
 }
 
 CPageDataCache& CPageDataCache::Instance()

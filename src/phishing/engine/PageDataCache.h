@@ -14,11 +14,15 @@ namespace hexpane {
 // The frames of one page, gathered. Any thread may call.
 class CPageDataCacheEntry {
 public:
+    // Far beyond the frames of any real page, which keep adding to the whole page until it ends.
+    static constexpr uint32_t kMaxFrames = 1000;
+
     explicit CPageDataCacheEntry(uint32_t createdTick) : m_createdTick(createdTick) {}
 
+    // False for a frame beyond the limit, which the whole page leaves out.
     bool Append(const CPageAnalysisData& frame);
 
-    // Hands the data over, so that a frame which comes late cannot change what is being evaluated.
+    // Hands the data over, complete, so that a frame which comes late cannot change what is being evaluated.
     CPageAnalysisData Take();
 
     uint32_t CreatedTick() const { return m_createdTick; }
@@ -27,6 +31,8 @@ private:
     const uint32_t m_createdTick;
     CriticalSection m_lock;
     CPageAnalysisData m_wholePage;
+    uint32_t m_frames = 0;
+    bool m_framesRefused = false;
 };
 
 // Where the frames of every open page wait for the page's end. Any thread may call.

@@ -30,8 +30,10 @@ EngineResults Summarize(const CPageAnalysisData& page)
     summary.m_labelText = WithoutPasswords(page.m_TextData.m_LabelText);
     summary.m_title = WithoutPasswords(page.m_TextData.m_Title);
     for (const FormRecord& form : page.m_Forms) {
-        if (!form.m_FormText.empty())
-            summary.m_formTexts += form.m_FormText + L' ';
+        if (form.m_FormText.empty())
+            continue;
+        for (uint32_t i = 0; i < form.m_nAlike; ++i)
+            summary.m_formTexts.append(form.m_FormText).append(1, L' ');
     }
     RemovePasswords(summary.m_formTexts);
     std::ranges::copy(page.m_ReservedTexts.begin(), page.m_ReservedTexts.end() - 1, summary.m_fullCopyTexts.begin());

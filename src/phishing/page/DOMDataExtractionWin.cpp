@@ -340,7 +340,7 @@ void WalkForms(IHostDocument& document, PageDomData& page)
     const Elements forms(document, &IHostDocument::GetForms, L"forms");
     Trace(Severity::Information, L"The document has {} forms", forms.Length());
     page.m_nFormCount = forms.Length();
-    page.m_Forms.resize(forms.Length());
+    page.m_Forms.resize(std::min(forms.Length(), kMaxForms));
     forms.ForEach(kMaxForms, [&](IHostElement& form, uint32_t index) { CollectForms(form, page.m_Forms[index]); });
 }
 

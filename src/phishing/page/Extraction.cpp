@@ -21,20 +21,67 @@ constexpr size_t kLongestEmail = 80;
 // page could ask for memory in proportion to the square of its size.
 constexpr size_t kMaxMatchedLabelUnits = 1024 * 1024;
 
-void MatchFormsByAction(std::span<FormRecord> forms, std::span<const HtmlFormText> htmlForms)
+// How many HTML forms from the first on have the same labels, up to the limit.
+uint32_t SameLabels(std::span<const HtmlFormText> htmlForms, uint32_t limit)
+{
+    uint32_t same = 1;
+    while (same < limit && htmlForms[same].m_Labels == htmlForms.front().m_Labels)
+        ++same;
+    return same;
+}
+
+// A record of forms that are alike takes the labels of as many HTML forms, and splits where those differ.
+void MatchFormsByPosition(std::vector<FormRecord>& forms, std::span<const HtmlFormText> htmlForms)
+{
+    std::vector<FormRecord> matched;
+    matched.reserve(forms.size());
+    for (FormRecord& form : forms) {
+        const uint32_t alike = form.m_nAlike;
+        if (SameLabels(htmlForms, alike) == alike) {
+            form.m_FormText = htmlForms.front().m_Labels;
+            matched.push_back(std::move(form));
+        } else {
+            for (uint32_t done = 0; done < alike;) {
+                FormRecord& piece = matched.emplace_back(form);
+                piece.m_nAlike = SameLabels(htmlForms.subspan(done), alike - done);
+                piece.m_FormText = htmlForms[done].m_Labels;
+                done += piece.m_nAlike;
+            }
+        }
+        htmlForms = htmlForms.subspan(alike);
+    }
+    forms = std::move(matched);
+}
+
+void MatchFormsByAction(std::vector<FormRecord>& forms, std::span<const HtmlFormText> htmlForms)
 {
     std::map<std::wstring_view, std::wstring_view> labelsByAction;
     for (const HtmlFormText& htmlForm : htmlForms)
         labelsByAction[htmlForm.m_Action] = htmlForm.m_Labels;
 
     size_t given = 0;
-    for (FormRecord& form : forms) {
-        if (const auto found = labelsByAction.find(form.m_Action); found != labelsByAction.end()) {
-            form.m_FormText = found->second;
-            given += form.m_FormText.size();
-            if (given > kMaxMatchedLabelUnits)
-                return;
+    for (size_t i = 0; i < forms.size(); ++i) {
+        const auto found = labelsByAction.find(forms[i].m_Action);
+        if (found == labelsByAction.end())
+            continue;
+        // The form that goes beyond the limit still gets its labels.
+        const size_t length = found->second.size();
+        const uint32_t alike = forms[i].m_nAlike;
+        const uint32_t taking =
+            length == 0 ? alike
+                        : static_cast<uint32_t>(std::min<size_t>(alike, (kMaxMatchedLabelUnits - given) / length + 1));
+        if (taking < alike) {
+            FormRecord rest = forms[i];
+            rest.m_nAlike = alike - taking;
+            forms[i].m_nAlike = taking;
+            forms[i].m_FormText = found->second;
+            forms.insert(forms.begin() + static_cast<ptrdiff_t>(i) + 1, std::move(rest));
+            return;
         }
+        forms[i].m_FormText = found->second;
+        given += length * taking;
+        if (given > kMaxMatchedLabelUnits)
+            return;
     }
 }
 
@@ -73,14 +120,12 @@ void ProcessLabels(CPageAnalysisData& page)
     MatchFormList(page.m_Forms, text.m_HtmlForms);
 }
 
-void MatchFormList(std::span<FormRecord> forms, std::span<const HtmlFormText> htmlForms)
+void MatchFormList(std::vector<FormRecord>& forms, std::span<const HtmlFormText> htmlForms)
 {
-    if (forms.size() == htmlForms.size()) {
-        for (size_t i = 0; i < forms.size(); ++i)
-            forms[i].m_FormText = htmlForms[i].m_Labels;
-    } else if (!forms.empty()) {
+    if (CountForms(forms) == htmlForms.size())
+        MatchFormsByPosition(forms, htmlForms);
+    else if (!forms.empty())
         MatchFormsByAction(forms, htmlForms);
-    }
 }
 
 void ReadFormAction(FormRecord& form, const UrlData& pageUrl)

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The inside of DOMDataExtraction::ProcessPageData, which catches whatever these throw.
 namespace hexpane {
@@ -37,7 +38,7 @@ void ProcessBodyText(std::wstring_view bodyText, TextData& text, const Configura
 void ProcessLabels(CPageAnalysisData& page);
 
 // Gives each form the labels that the scan found for it: by position when the lists are as long, else by action.
-void MatchFormList(std::span<FormRecord> forms, std::span<const HtmlFormText> htmlForms);
+void MatchFormList(std::vector<FormRecord>& forms, std::span<const HtmlFormText> htmlForms);
 
 // Page URLs enter the record through these, each read as the browser reads it (ReadWrittenUrl).
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,19 @@ struct FormRecord {
     std::vector<std::wstring> m_HiddenValues;
 
     std::wstring m_FormText; // the labels of its fields
+
+    // The forms of a page that were not read are alike but for their labels, and a page may have millions: one record
+    // stands for a run of them. Every reader counts a record this many times.
+    uint32_t m_nAlike = 1;
 };
+
+// The forms that the records stand for.
+inline size_t CountForms(std::span<const FormRecord> forms)
+{
+    size_t count = 0;
+    for (const FormRecord& form : forms)
+        count += form.m_nAlike;
+    return count;
+}
 
 } // namespace hexpane

@@ -82,13 +82,16 @@ bool AppendImages(Page& whole, const Page& frame)
     const Joiner join(whole, frame);
     if (!join(&Page::m_ImageWidths, &Page::m_ImageHeights, &Page::m_ImageSources, &Page::m_ImageUrls,
               &Page::m_BadImageUrls, &Page::m_RelativeImages, &Page::m_ImageUrlCounts, &Page::m_ImageHostCounts,
-              &Page::m_ImageTrustedCounts, &Page::m_ImageOtherHostCounts, &Page::m_ImagePathCounts,
-              &Page::m_RelativeImageCounts))
+              &Page::m_ImageTrustedCounts, &Page::m_ImageOtherHostCounts))
         return false;
-
-    whole.m_ImagePaths.clear();
-    for (const auto& [path, count] : whole.m_ImagePathCounts.InOrder())
-        whole.m_ImagePaths.emplace_back(path);
+    // Only the paths that the whole page lacks join its list, and Complete sorts them once: a list rebuilt and sorted
+    // at every frame would cost the square of the frames.
+    std::vector<std::wstring_view> newPaths;
+    const bool merged = whole.m_ImagePathCounts.Merge(frame.m_ImagePathCounts, &newPaths);
+    whole.m_ImagePaths.insert(whole.m_ImagePaths.end(), newPaths.begin(), newPaths.end());
+    whole.m_bImagePathsInOrder = whole.m_bImagePathsInOrder && newPaths.empty();
+    if (!merged || !join(&Page::m_RelativeImageCounts))
+        return false;
 
     AssignIfEmpty(whole.m_ImageStatisticText, frame.m_ImageStatisticText);
     return join(&Page::m_nImageStatistic, &Page::m_nImageArea, &Page::m_nDistinctImageUrls, &Page::m_nSameHostImages);
@@ -123,6 +126,13 @@ bool AppendCounts(Page& whole, const Page& frame)
 }
 
 } // namespace
+
+void CPageAnalysisData::Complete()
+{
+    if (!m_bImagePathsInOrder)
+        std::ranges::sort(m_ImagePaths);
+    m_bImagePathsInOrder = true;
+}
 
 bool CPageAnalysisData::Append(const CPageAnalysisData& frame)
 {

@@ -21,8 +21,10 @@ class CPageAnalysisData {
 public:
     static constexpr int32_t kNoRefresh = -1;
 
-    // Adds a frame to the whole page. What was added before a failure stays.
+    // Adds a frame to the whole page. What was added before a failure stays. The whole page is ready to be evaluated
+    // once Complete has put in order what the appends gathered.
     bool Append(const CPageAnalysisData& frame);
+    void Complete();
 
     std::shared_ptr<const Configuration> m_pConfiguration; // whole-page data has none
 
@@ -54,7 +56,7 @@ public:
     std::vector<std::wstring> m_ImageUrls;
     std::vector<std::wstring> m_BadImageUrls;
     std::vector<std::wstring> m_RelativeImages;
-    std::vector<std::wstring> m_ImagePaths; // the keys of m_ImagePathCounts
+    std::vector<std::wstring> m_ImagePaths; // the keys of m_ImagePathCounts, in order once the page is complete
     WordCounter m_ImageUrlCounts;
     WordCounter m_ImageHostCounts;
     WordCounter m_ImageTrustedCounts;
@@ -67,6 +69,7 @@ public:
     uint32_t m_nDistinctImageUrls = 0;
     uint32_t m_nSameHostImages = 0;
     bool m_bImageStatisticDone = false;
+    bool m_bImagePathsInOrder = true;
 
     // Scripts
     std::vector<std::wstring> m_ScriptTexts; // those from the URL cache keep their case

@@ -68,7 +68,7 @@ struct PageDomData {
     uint32_t m_nLinkCount = 0;
     bool m_bHasFlash = false;
 
-    std::vector<DomFormRecord> m_Forms;
+    std::vector<DomFormRecord> m_Forms; // the first of the document's forms, those that the walk reads
     std::vector<DomImage> m_Images;
     std::vector<std::wstring> m_BackgroundImages;
     std::vector<std::wstring> m_ButtonTexts;

@@ -119,8 +119,12 @@ bool ReadForms(const Extraction& run)
 {
     CPageAnalysisData& page = run.page;
     page.m_nFormCount = Saturate<int32_t>(run.input.m_nFormCount);
-    page.m_Forms.resize(run.input.m_Forms.size());
-    for (size_t i = 0; i < page.m_Forms.size(); ++i) {
+    const size_t read = run.input.m_Forms.size();
+    page.m_Forms.resize(read);
+    // Those that the walk left out are empty.
+    if (run.input.m_nFormCount > read)
+        page.m_Forms.emplace_back().m_nAlike = static_cast<uint32_t>(run.input.m_nFormCount - read);
+    for (size_t i = 0; i < read; ++i) {
         if (run.IsStopRequested())
             return false;
         ReadForm(run.input.m_Forms[i], page.m_Forms[i], run.pageUrl);

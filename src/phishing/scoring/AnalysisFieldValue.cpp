@@ -55,7 +55,7 @@ AnalysisFieldValue FormTexts(const CPageAnalysisData& page, Forms which, std::ws
     std::vector<std::wstring_view> texts;
     for (const FormRecord& form : page.m_Forms) {
         if (which == Forms::All || form.m_bCredentialForm)
-            texts.emplace_back(form.*member);
+            texts.insert(texts.end(), form.m_nAlike, form.*member);
     }
     return {.kind = Kind::TextList, .texts = TextList(std::move(texts))};
 }
@@ -65,7 +65,7 @@ AnalysisFieldValue PasswordInputCounts(const CPageAnalysisData& page)
     AnalysisFieldValue value{.kind = Kind::IntegerList};
     for (const FormRecord& form : page.m_Forms) {
         if (form.m_bCredentialForm)
-            value.integers.push_back(form.m_nPasswordInputs);
+            value.integers.insert(value.integers.end(), form.m_nAlike, form.m_nPasswordInputs);
     }
     if (value.integers.empty() && page.m_nPasswordInputs > 0)
         value.integers.push_back(page.m_nPasswordInputs);

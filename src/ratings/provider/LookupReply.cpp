@@ -65,14 +65,16 @@ bool ReadList(IVariantArray& rating, uint32_t index, SortedTexts& texts)
         return true;
     }
 
+    std::vector<std::wstring> read(texts.Texts().begin(), texts.Texts().end());
     for (uint32_t i = 0; i < list->GetCount(); ++i) {
         auto text = ListTextAt(*list, i);
         if (!text) {
             Trace(Severity::Warning, L"Item {} in element {} of a rating is no text", i, index);
             break;
         }
-        texts.Add(std::move(*text));
+        read.push_back(std::move(*text));
     }
+    texts = SortedTexts(std::move(read));
     return true;
 }
 

@@ -21,11 +21,22 @@ bool SortsBefore(const std::wstring& left, const std::wstring& right)
 
 } // namespace
 
-void SortedTexts::Add(std::wstring text)
+// Sorted once, so that a list which the service sends in falling order does not cost the square of its length. Of equal
+// texts the first stays.
+SortedTexts::SortedTexts(std::vector<std::wstring> texts)
 {
-    const auto place = std::ranges::lower_bound(m_texts, text, SortsBefore);
-    if (place == m_texts.end() || SortsBefore(text, *place))
-        m_texts.insert(place, std::move(text));
+    std::vector<size_t> order(texts.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::ranges::sort(order, [&](size_t left, size_t right) {
+        return SortsBefore(texts[left], texts[right]) || (!SortsBefore(texts[right], texts[left]) && left < right);
+    });
+
+    m_texts.reserve(texts.size());
+    for (const size_t index : order) {
+        if (m_texts.empty() || SortsBefore(m_texts.back(), texts[index]))
+            m_texts.push_back(std::move(texts[index]));
+    }
 }
 
 const std::wstring* RatingFields::FindString(std::wstring_view name) const

@@ -13,10 +13,12 @@
 
 namespace hexpane {
 
-// Texts in the order of the user's locale, each once.
+// Texts in the order of the user's locale, each once: the first of those that compare equal.
 class SortedTexts {
 public:
-    void Add(std::wstring text);
+    SortedTexts() = default;
+    explicit SortedTexts(std::vector<std::wstring> texts);
+
     std::span<const std::wstring> Texts() const { return m_texts; }
 
 private:

@@ -63,6 +63,14 @@ TEST(CopyrightStr, CopiesThePagesWordsOfBothPieces)
     EXPECT_THAT(notices.Positions(2), ElementsAre(6, 9));
 }
 
+TEST(CopyrightStr, APieceOfPunctuationKeepsAllItsWords)
+{
+    const std::wstring text = L"(c)" + std::wstring(2000, L'!');
+    const Notices notices(text);
+    ASSERT_FALSE(notices.words.empty());
+    EXPECT_EQ(notices.words[0].Count(), CopyrightStr::kMaxPieceLength);
+}
+
 TEST(CopyrightStr, APageOfMarkersYieldsLittle)
 {
     std::wstring page(5000, L'x');

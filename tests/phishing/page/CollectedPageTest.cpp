@@ -220,17 +220,23 @@ TEST(Forms, TellEmailAddressesFromOtherValues)
         EXPECT_FALSE(IsEmailLike(value)) << value;
 }
 
+// The labels of the forms, a record counted as often as the forms that it stands for.
+Texts LabelsOf(std::vector<FormRecord> forms, const std::vector<HtmlFormText>& htmlForms)
+{
+    MatchFormList(forms, htmlForms);
+    Texts labels;
+    for (const FormRecord& form : forms)
+        labels.insert(labels.end(), form.m_nAlike, form.m_FormText);
+    return labels;
+}
+
 TEST(Forms, GetTheirLabelsByPositionOrElseByAction)
 {
     const auto match = [](const Texts& actions, const std::vector<HtmlFormText>& htmlForms) {
         std::vector<FormRecord> forms(actions.size());
         for (size_t i = 0; i < forms.size(); ++i)
             forms[i].m_Action = actions[i];
-        MatchFormList(forms, htmlForms);
-        Texts labels;
-        for (const FormRecord& form : forms)
-            labels.push_back(form.m_FormText);
-        return labels;
+        return LabelsOf(std::move(forms), htmlForms);
     };
     const std::vector<HtmlFormText> htmlForms = {{L"1", L"a"}, {L"2", L"b"}, {L"3", L"a"}};
     EXPECT_THAT(match({L"b", L"x", L"x"}, htmlForms), ElementsAre(L"1", L"2", L"3"));
@@ -240,6 +246,30 @@ TEST(Forms, GetTheirLabelsByPositionOrElseByAction)
     const Texts labels = match(Texts(2000), {{std::wstring(100'000, L'a'), L""}});
     EXPECT_THAT(labels.front(), SizeIs(100'000));
     EXPECT_GT(std::ranges::count(labels, L""), 1900);
+}
+
+FormRecord Alike(uint32_t forms, const wchar_t* action = L"")
+{
+    FormRecord record;
+    record.m_Action = action;
+    record.m_nAlike = forms;
+    return record;
+}
+
+TEST(Forms, ARecordForManyFormsGetsTheLabelsThatEachOfThemWould)
+{
+    const std::vector<FormRecord> forms = {Alike(1, L"1"), Alike(1, L"2"), Alike(4)};
+
+    const std::vector<HtmlFormText> byPosition = {{L"a", L""}, {L"b", L""}, {L"", L""},
+                                                  {L"", L""},  {L"c", L""}, {L"", L""}};
+    EXPECT_THAT(LabelsOf(forms, byPosition), ElementsAre(L"a", L"b", L"", L"", L"c", L""));
+    EXPECT_THAT(LabelsOf(forms, {{L"x", L""}, {L"y", L"2"}}), ElementsAre(L"", L"y", L"x", L"x", L"x", L"x"));
+
+    // As many as separate records would get.
+    const std::vector<HtmlFormText> longLabel = {{std::wstring(100'000, L'a'), L""}};
+    const Texts separately = LabelsOf(std::vector<FormRecord>(2000), longLabel);
+    EXPECT_EQ(LabelsOf({Alike(2000)}, longLabel), separately);
+    EXPECT_EQ(std::ranges::count(separately, L""), 1989);
 }
 
 } // namespace

@@ -211,11 +211,22 @@ TEST_F(Walk, CountsAllButReadsOnlyUpToItsLimits)
 
     EXPECT_EQ(std::tie(page.m_nElementCount, page.m_nLineBreaks), std::tuple(6731, 4999));
     EXPECT_EQ(std::tie(page.m_nFormCount, page.m_nScriptCount, input.m_nLinkCount), std::tuple(70, 60, 600u));
-    EXPECT_THAT(page.m_Forms, SizeIs(70));
+    EXPECT_EQ(CountForms(page.m_Forms), 70u);
     EXPECT_EQ(std::ranges::count(page.m_Forms, L"a", &FormRecord::m_Action), 50);
     EXPECT_EQ(std::ranges::count(input.m_Forms, true, &DomFormRecord::m_bCollected), 50);
     EXPECT_THAT(page.m_ScriptTexts, SizeIs(50));
     EXPECT_THAT(page.m_Links, SizeIs(500));
+}
+
+// The forms beyond those read are empty: their records would only take memory, a lot of it.
+TEST_F(Walk, CountsEveryFormAndKeepsRecordsOnlyForThoseRead)
+{
+    constexpr size_t kForms = 100'000;
+    ASSERT_TRUE(Extract(Document(Nodes(kForms, {L"FORM", {{L"action", L"a"}}}))));
+    EXPECT_EQ(page.m_nFormCount, static_cast<int32_t>(kForms));
+    EXPECT_EQ(CountForms(page.m_Forms), kForms);
+    EXPECT_THAT(input.m_Forms, SizeIs(50));
+    EXPECT_LE(page.m_Forms.size(), 51u);
 }
 
 TEST_F(Walk, GoesOnPastElementsThatFail)

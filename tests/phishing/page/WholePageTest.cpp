@@ -1,4 +1,5 @@
 #include "tests/phishing/page/PageTest.h"
+#include "tests/support/FailingAllocations.h"
 
 namespace hexpane::test {
 namespace {
@@ -40,6 +41,7 @@ TEST_F(WholePage, JoinsFramesByTheRuleOfEachMember)
 {
     AddFrame(Frame(L"b").Number(L"FLAS", 1));
     AddFrame(Frame(L"a"));
+    whole.Complete();
 
     for (const Texts* list : {&whole.m_BackgroundImages, &whole.m_ButtonTexts, &whole.m_Comments, &whole.m_Frames,
                               &whole.m_IFrames, &whole.m_LinkTexts, &whole.m_ScriptTexts})
@@ -84,6 +86,36 @@ TEST_F(WholePage, KeepsEveryWordAtItsPlaceInTheJoinedText)
     EXPECT_EQ(positionIn(texts.m_BodyWords), 4u);
     EXPECT_EQ(positionIn(texts.m_TitleWords), 6u);
     EXPECT_EQ(positionIn(texts.m_LabelWords), texts.m_LabelText.find(L'x'));
+}
+
+// Each frame brings paths of its own and one that they share.
+size_t AllocationsToAppend(size_t frames)
+{
+    constexpr size_t kPathsAFrame = 100;
+    CPageAnalysisData whole;
+    const AllocationCount allocations;
+    for (size_t frame = 0; frame < frames; ++frame) {
+        CPageAnalysisData data;
+        data.m_ImagePathCounts.Add(L"/shared/image.gif");
+        for (size_t path = 0; path < kPathsAFrame; ++path)
+            data.m_ImagePathCounts.Add(L"/frame" + std::to_wstring(frames - frame) + L"/image" + std::to_wstring(path) +
+                                       L".gif");
+        EXPECT_TRUE(whole.Append(data));
+    }
+    whole.Complete();
+    const size_t used = allocations.Now();
+
+    EXPECT_EQ(whole.m_ImagePaths.size(), frames * kPathsAFrame + 1);
+    EXPECT_TRUE(std::ranges::is_sorted(whole.m_ImagePaths));
+    EXPECT_EQ(whole.m_ImagePathCounts.Count(L"/shared/image.gif"), static_cast<int32_t>(frames));
+    return used;
+}
+
+TEST_F(WholePage, AppendingAFrameCostsWhatTheFrameHolds)
+{
+    const size_t few = AllocationsToAppend(50);
+    const size_t many = AllocationsToAppend(400);
+    EXPECT_LT(many, 10 * few) << few << " allocations for 50 frames, " << many << " for 400";
 }
 
 TEST_F(WholePage, CountsSaturate)

@@ -93,6 +93,11 @@ TEST_F(Evaluation, EveryFieldShowsItsMember)
                                     L"[search][post]", L"<2>", L"#2147483647", L"#7", L"gif", L"none", L"php",
                                     L"anchors", L"#3", L"icon", L"#31", L"yes", L"[owner]+1+3", L"no", L"none"));
 
+    // One record for forms that were not read stands for each of them.
+    m_page.m_Forms.emplace_back().m_nAlike = 2;
+    EXPECT_EQ(describe(21), L"[search][post][][]");
+    EXPECT_EQ(describe(29), L"#3");
+
     m_page.m_Forms.clear();
     m_page.m_nPasswordInputs = 5;
     EXPECT_EQ(describe(22), L"<5>");

@@ -105,6 +105,29 @@ TEST(UrlParser, DelimitsTheHostBeforeDecodingAndConvertsItToPunycode)
     }
 }
 
+// The conversion's time grows with the square of a label, so what it maps to nothing is dropped before it is asked,
+// and a host that cannot become short enough is refused unasked, as it would refuse it.
+TEST(UrlParser, ConvertsALongHostOnlyWhenItCanBecomeAHost)
+{
+    const std::wstring umlauts(16'000, L'\u00FC');
+    std::wstring labels;
+    for (int i = 0; i < 8'000; ++i)
+        labels += L"\u00FC.";
+    const std::pair<std::wstring, std::wstring> cases[] = {
+        {std::wstring(16'000, L'\u00AD') + L"evil.test", L"evil.test"},
+        {L"e\u200Bv\uFEFFi\u034Fl\uFE0F\u00AD.test", L"evil.test"},
+        {std::wstring(3'000, L'\uFEFF') + L"b\u00FCcher.test", L"xn--bcher-kva.test"},
+        {L"b\u00FC\U000E0100cher.test", L"xn--bcher-kva.test"},
+        {umlauts + L".test", L""},
+        {labels + L"test", L""},
+    };
+    for (const auto& [host, converted] : cases) {
+        const std::wstring found(Parse(L"http://" + host + L"/").m_host);
+        EXPECT_TRUE(found == converted) << host.size() << " units give " << found.size() << ": "
+                                        << testing::PrintToString(found.substr(0, 20));
+    }
+}
+
 TEST(UrlParser, DecodesInTheThreadsCodePageWithoutLosingTheEndOfTheCredentials)
 {
     const ScopeExit restore([locale = GetThreadLocale()] { SetThreadLocale(locale); });

@@ -1,5 +1,6 @@
 #include "ratings/provider/Lookup.h"
 
+#include "base/diagnostics/HighResStopwatch.h"
 #include "frame/VariantArrays.h"
 #include "ratings/provider/LookupUrl.h"
 #include "ratings/provider/NamedValueMap.h"
@@ -9,7 +10,10 @@
 #include "tests/support/FailingAllocations.h"
 #include "tests/support/Slots.h"
 
+#include <fmt/xchar.h>
 #include <gmock/gmock.h>
+
+#include <cmath>
 
 namespace hexpane::test {
 namespace {
@@ -215,6 +219,44 @@ TEST_F(LookupTest, AnItemWithoutTextIsTheEmptyText)
     EXPECT_EQ(TextOf(*lookup, &ILookup::GetString, 0, L"sr"), L"");
     EXPECT_EQ(TextOf(*lookup, &ILookup::GetString, 0, L""), L"b");
     EXPECT_THAT(lookup->Records()[0]->Fields().brands.Texts(), ElementsAre(L"", L"A"));
+}
+
+TEST_F(LookupTest, ListsAreInTheOrderOfTheLocaleEachTextOnce)
+{
+    const auto lookup = Ask({L"a"});
+    EXPECT_EQ(lookup->ParseReply(Reply({{.site = L"a.t", .merchants = {L"b", L"B", L"a", L"", L"b", L"a"}}}).Get()),
+              S_OK);
+    EXPECT_THAT(lookup->Records()[0]->Fields().merchants.Texts(), ElementsAre(L"", L"a", L"b", L"B"));
+}
+
+// The service may send a list in any order: falling costs about what rising does.
+TEST_F(LookupTest, ALongListIsSortedOnceWhateverItsOrder)
+{
+    constexpr int kTexts = 20'000;
+    constexpr int kRounds = 3;
+    constexpr double kMostRatio = 4;
+    Texts rising;
+    for (int i = 0; i < kTexts; ++i)
+        rising.push_back(fmt::format(L"brand {:06}", i));
+    const Texts falling(rising.rbegin(), rising.rend());
+
+    const auto bestSeconds = [&](const Texts& brands) {
+        const auto reply = Reply({{.site = L"a.t", .brands = brands}});
+        double best = HUGE_VAL;
+        for (int round = 0; round < kRounds; ++round) {
+            const auto lookup = Ask({L"a"});
+            CHighResStopwatch stopwatch;
+            stopwatch.Start();
+            EXPECT_EQ(lookup->ParseReply(reply.Get()), S_OK);
+            best = std::min(best, stopwatch.ElapsedMilliseconds() / 1000);
+            EXPECT_EQ(lookup->Records()[0]->Fields().brands.Texts().front(), rising.front());
+        }
+        return best;
+    };
+    const double risingSeconds = bestSeconds(rising);
+    const double fallingSeconds = bestSeconds(falling);
+    EXPECT_LT(fallingSeconds, kMostRatio * risingSeconds)
+        << risingSeconds << " s rising, " << fallingSeconds << " s falling";
 }
 
 TEST_F(LookupTest, ARecordThatTheCacheRefusesDoesNotEndTheParse)

@@ -46,7 +46,7 @@ void CredentialInputs(const Input& input, Finding& finding)
             finding.Match();
             return;
         }
-        inForms += TypedInputs(form);
+        inForms += TypedInputs(form) * form.m_nAlike;
     }
 
     const int64_t onPage = int64_t{input.page.m_nTextInputs} + input.page.m_nPasswordInputs;

@@ -42,7 +42,7 @@ int64_t SumOverForms(const CPageAnalysisData& page, int32_t FormRecord::* count)
 {
     int64_t sum = 0;
     for (const FormRecord& form : page.m_Forms)
-        sum += form.*count;
+        sum += int64_t{form.*count} * form.m_nAlike;
     return sum;
 }
 
