@@ -1,6 +1,7 @@
 #include "base/platform/CodePage.h"
 #include "base/platform/Path.h"
 #include "base/text/StringUtilities.h"
+#include "base/platform/Handles.h"
 #include "bench/Benchmark.h"
 
 #include <fcntl.h>
@@ -19,6 +20,8 @@ constexpr size_t kMadeUpUrls = 20000;
 struct Options {
     Input input;
     bool json = false;
+    bool alone = false;                 // run here, as one of several, and print no heading
+    std::vector<std::wstring> settings; // the arguments other than the names, to pass on
     std::vector<const Benchmark*> chosen;
 };
 
@@ -45,13 +48,19 @@ Options ReadOptions(std::span<wchar_t*> arguments)
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::wstring_view argument = arguments[i];
         const bool hasValue = i + 1 < arguments.size();
-        if (argument == L"--json")
+        if (argument == L"--json") {
             options.json = true;
-        else if (argument == L"--urls" && hasValue)
-            options.input.urls = ReadUrls(arguments[++i]);
-        else if (argument == L"--pages" && hasValue)
-            options.input.pagesFolder = arguments[++i];
-        else
+            options.settings.emplace_back(argument);
+        } else if (argument == L"--alone") {
+            options.alone = true;
+        } else if ((argument == L"--urls" || argument == L"--pages") && hasValue) {
+            options.settings.emplace_back(argument);
+            options.settings.emplace_back(arguments[++i]);
+            if (argument == L"--urls")
+                options.input.urls = ReadUrls(options.settings.back());
+            else
+                options.input.pagesFolder = options.settings.back();
+        } else
             options.chosen.push_back(BenchmarkCalled(ToNarrow(argument, CodePage::Utf8)));
     }
 
@@ -78,10 +87,46 @@ void PrintRow(const Benchmark& benchmark, const Measurement& result)
                 ratio <= benchmark.goal ? "met" : "MISSED", result.remark.empty() ? "" : "; ", result.remark.c_str());
 }
 
+// What one benchmark leaves in the heap colours the next: a small input finds memory at hand where a large one asks
+// the system for fresh pages, so light work on a large input seemed to grow three times as fast as it does. So each of
+// several runs in a process of its own.
+void RunEachAlone(const Options& options)
+{
+    std::wstring passed;
+    for (const std::wstring& setting : options.settings)
+        passed += L'"' + setting + L"\" ";
+    wchar_t self[MAX_PATH];
+    if (GetModuleFileNameW(nullptr, self, MAX_PATH) == 0)
+        throw std::runtime_error("cannot find this program");
+
+    for (const Benchmark* benchmark : options.chosen) {
+        std::wstring commandLine =
+            L'"' + std::wstring(self) + L"\" " + passed + L"--alone " + ToWide(benchmark->name, CodePage::Utf8);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION started{};
+        // It writes to the same output and error as this one.
+        if (!CreateProcessW(self, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                            &started))
+            throw std::runtime_error("cannot run " + benchmark->name + ": error " + std::to_string(GetLastError()));
+        const UniqueHandle process(started.hProcess);
+        const UniqueHandle thread(started.hThread);
+        WaitForSingleObject(process.Get(), INFINITE);
+        DWORD code = 1;
+        if (!GetExitCodeProcess(process.Get(), &code) || code != 0)
+            throw std::runtime_error(benchmark->name + " failed");
+    }
+}
+
 void Run(const Options& options)
 {
-    if (!options.json)
+    if (!options.json && !options.alone)
         std::printf("%-16s %10s %10s  %-5s %7s %6s\n", "benchmark", "ours", "reference", "unit", "ratio", "goal");
+    if (options.chosen.size() > 1 && !options.alone) {
+        std::fflush(stdout);
+        RunEachAlone(options);
+        return;
+    }
     for (const Benchmark* benchmark : options.chosen) {
         (options.json ? PrintJson : PrintRow)(*benchmark, benchmark->measure(options.input));
         std::fflush(stdout);
