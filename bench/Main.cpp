@@ -1,7 +1,7 @@
 #include "base/platform/CodePage.h"
+#include "base/platform/Handles.h"
 #include "base/platform/Path.h"
 #include "base/text/StringUtilities.h"
-#include "base/platform/Handles.h"
 #include "bench/Benchmark.h"
 
 #include <fcntl.h>
@@ -106,8 +106,7 @@ void RunEachAlone(const Options& options)
         startup.cb = sizeof startup;
         PROCESS_INFORMATION started{};
         // It writes to the same output and error as this one.
-        if (!CreateProcessW(self, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                            &started))
+        if (!CreateProcessW(self, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
             throw std::runtime_error("cannot run " + benchmark->name + ": error " + std::to_string(GetLastError()));
         const UniqueHandle process(started.hProcess);
         const UniqueHandle thread(started.hThread);
