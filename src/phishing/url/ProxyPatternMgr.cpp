@@ -52,8 +52,7 @@ bool MayEndAt(std::wstring_view url, size_t length)
     const size_t hostStart = static_cast<size_t>(parts->host.data() - url.data());
     const size_t hostEnd = hostStart + parts->host.size();
     const bool hasCredentials = hostStart > 0 && url[hostStart - 1] == L'@';
-    const size_t authorityStart =
-        hasCredentials ? static_cast<size_t>(parts->user.data() - url.data()) : hostStart;
+    const size_t authorityStart = hasCredentials ? static_cast<size_t>(parts->user.data() - url.data()) : hostStart;
     const size_t authorityEnd = url.size() - parts->path.size() - parts->extraInfo.size();
     return length <= authorityStart || length >= authorityEnd || length == hostEnd;
 }

@@ -21,8 +21,8 @@ std::wstring Decoded(std::wstring_view written)
     return UnescapeUrl(written).value_or(std::wstring(written));
 }
 
-// The decoded value of the first parameter of that name, in any case: the stored name has lost its own. Empty when there
-// is none. The fragment is not sent.
+// The decoded value of the first parameter of that name, in any case: the stored name has lost its own. Empty when
+// there is none. The fragment is not sent.
 std::wstring TargetInQuery(std::wstring_view receivedUrl, std::wstring_view name)
 {
     const size_t start = receivedUrl.find_first_of(L"?#");
