@@ -18,7 +18,8 @@ std::vector<uint8_t> Dump(const EngineResults& results)
 
 } // namespace
 
-// A dump that loads is written back as it was, except that every true flag becomes 1.
+// A dump that loads is written back as it was, except that every true flag becomes 1. One of another version loads
+// from its first byte alone, as an empty record.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     MemoryFile file(MemoryFile::Mode::Read);
@@ -28,6 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Require(results.m_entries.size() <= size);
     if (!loaded)
         return 0;
+    if (data[0] != EngineResults::kVersion) {
+        Require(size - file.BytesRemaining() == 1 && Dump(results) == Dump(EngineResults()));
+        return 0;
+    }
 
     const std::vector<uint8_t> written = Dump(results);
     Require(

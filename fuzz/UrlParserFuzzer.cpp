@@ -17,6 +17,8 @@ ProxyPatternMgr MakePatterns()
     ProxyPatternMgr patterns;
     patterns.AddPattern({L"http://q/", L"u", false, false});
     patterns.AddPattern({L"http://p/", L"", true, true});
+    // Ends in the host, so that http://n.x/ and http://n@x/ are tried as well.
+    patterns.AddPattern({L"http://n", L"U", false, false});
     Require(patterns.Compile());
     return patterns;
 }
@@ -48,7 +50,7 @@ void CheckHost(std::wstring_view received, const UrlData& url)
 
     Require(url.m_host == parts->host);
     Require(SplitUrl(url.m_url).value().host == parts->host);
-    Require(!url.m_isProxied || url.m_host == L"q" || url.m_host == L"p");
+    Require(!url.m_isProxied || url.m_host == L"q" || url.m_host == L"p" || url.m_host == L"n");
 }
 
 } // namespace

@@ -318,12 +318,14 @@ std::optional<CZPEXPage::QuickAnswer> CZPEXPage::MatchURLLists(ParsedUrl& parsed
 {
     const Configuration& configuration = *parsed.configuration;
     QuickAnswer answer;
-    if (CheckBlockList(parsed.parser, configuration, answer.reason)) {
+    // The wait's own answer: a list that is read meanwhile was still not asked.
+    const std::optional<bool> blocked = FindOnBlockList(parsed.parser, configuration, answer.reason);
+    if (!blocked)
+        return std::nullopt;
+    if (*blocked) {
         const bool safe =
             configuration.WaitOnConfigFullyLoaded() && CheckSafeList(parsed.parser, configuration, answer.reason);
         answer.verdict = safe ? Verdict::Trusted : Verdict::KnownPhishing;
-    } else if (!configuration.IsBlocklistLoaded()) {
-        return std::nullopt;
     }
     return answer;
 }
@@ -341,10 +343,15 @@ std::optional<CZPEXPage::QuickAnswer> CZPEXPage::MatchPageLists(ParsedUrl& parse
 
 bool CZPEXPage::CheckBlockList(UrlParser& url, const Configuration& configuration, std::wstring& name)
 {
+    return FindOnBlockList(url, configuration, name).value_or(false);
+}
+
+std::optional<bool> CZPEXPage::FindOnBlockList(UrlParser& url, const Configuration& configuration, std::wstring& name)
+{
     const CExecutionTimeTrace timer(L"Check if in block list");
     if (!configuration.WaitOnBlocklistLoaded()) {
         Trace(Severity::Error, L"The block list is not loaded");
-        return false;
+        return std::nullopt;
     }
     if (!configuration.m_blockList.MatchURL(url, name))
         return false;

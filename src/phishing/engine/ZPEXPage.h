@@ -73,6 +73,8 @@ private:
     std::optional<QuickAnswer> MatchURLLists(ParsedUrl& parsed) const;
     std::optional<QuickAnswer> MatchPageLists(ParsedUrl& parsed);
     static bool CheckBlockList(UrlParser& url, const Configuration& configuration, std::wstring& name);
+    // The same, but nothing when the list could not be had within its wait.
+    static std::optional<bool> FindOnBlockList(UrlParser& url, const Configuration& configuration, std::wstring& name);
     bool CheckSafeList(UrlParser& url, const Configuration& configuration, std::wstring& name) const;
     bool IsBeginPageSafe(const Configuration& configuration, std::wstring& name);
     void CollectPage(BrowserKind kind, const wchar_t* collected, IHostDocument* document,

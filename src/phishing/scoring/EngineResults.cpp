@@ -81,8 +81,15 @@ bool EngineResults::Read(MemoryFile& file)
 
     Reset();
     RecordReader record(file, "EngineResults::Read");
+    uint8_t version = 0;
+    if (!record.Fields(version))
+        return false;
+    // A dump of another version is no damage: it loads as an empty record, and so quietly.
+    if (version != kVersion)
+        return true;
+
     uint16_t count = 0;
-    return record.OutermostVersion(kVersion) && FieldsBeforeEntries(record, *this) && record.Fields(count) &&
+    return FieldsBeforeEntries(record, *this) && record.Fields(count) &&
            record.Check(file.CanHold(count, kSmallestEntry) && Resize(count)) &&
            std::ranges::all_of(m_entries, [&](EngineResult& entry) { return record.Fields(entry); }) &&
            FieldsAfterEntries(record, *this);

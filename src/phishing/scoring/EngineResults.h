@@ -50,7 +50,8 @@ public:
     // A copy that is not full lacks m_fullCopyTexts. Without a source the record is reset, and the answer is false.
     bool Assign(const EngineResults* source, bool full);
 
-    // After a failed read the record is partly filled. Writing fails for more than 65,535 entries.
+    // After a failed read the record is partly filled; a dump of another version reads, as an empty record. Writing
+    // fails for more than 65,535 entries.
     bool Read(MemoryFile& file);
     bool Write(MemoryFile& file) const;
 

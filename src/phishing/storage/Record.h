@@ -61,13 +61,6 @@ public:
         return Fields(version) && version == expected;
     }
 
-    // The version of a record that nothing else holds, as a file of its own: another one is reported here.
-    bool OutermostVersion(uint8_t expected)
-    {
-        uint8_t version = 0;
-        return Fields(version) && Check(version == expected);
-    }
-
     template <class... Field>
     bool Fields(Field&... fields)
     {

@@ -31,6 +31,8 @@ std::wstring UnescapedOrSame(std::wstring_view text, CodePage codePage = CodePag
 
 } // namespace
 
+// Split, not cracked: the cracker refuses a path of more than 2,048 units, and a refusal here would fail the parse, so
+// that a page could escape its own analysis by making its path long. The whole URL has a limit of its own.
 DecodedUrl::DecodedUrl(std::wstring_view received)
     : m_text(received),
       m_components(SplitUrl(received).value_or(UrlComponents())),

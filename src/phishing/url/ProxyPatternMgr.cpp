@@ -2,6 +2,7 @@
 
 #include "base/diagnostics/Trace.h"
 #include "base/text/StringUtilities.h"
+#include "base/text/Url.h"
 #include "phishing/storage/Record.h"
 
 #include <algorithm>
@@ -37,6 +38,25 @@ std::optional<uint16_t> FindLetter(std::span<const uint16_t> cells, size_t block
     return std::nullopt;
 }
 
+// Whether a pattern may end after that many units of the URL. Where it ends inside the authority, the host must end
+// there too, with at most a port behind it: otherwise the pattern "http://proxy.test" would take
+// http://proxy.test.evil.test/ and http://proxy.test@evil.test/, which go to evil.test, for the proxy's own URLs.
+bool MayEndAt(std::wstring_view url, size_t length)
+{
+    // A text that no browser would go to names no host to mistake.
+    const std::optional<UrlComponents> parts = SplitUrl(url);
+    if (!parts)
+        return true;
+
+    // All parts are views of the URL; a user name, where there is one, begins the authority.
+    const size_t hostStart = static_cast<size_t>(parts->host.data() - url.data());
+    const size_t hostEnd = hostStart + parts->host.size();
+    const bool hasCredentials = hostStart > 0 && url[hostStart - 1] == L'@';
+    const size_t authorityStart = hasCredentials ? static_cast<size_t>(parts->user.data() - url.data()) : hostStart;
+    const size_t authorityEnd = url.size() - parts->path.size() - parts->extraInfo.size();
+    return length <= authorityStart || length >= authorityEnd || length == hostEnd;
+}
+
 } // namespace
 
 int ProxyPatternMgr::Match(std::wstring_view url, std::wstring& paramName, bool& completeScheme,
@@ -54,6 +74,10 @@ int ProxyPatternMgr::Match(std::wstring_view url, std::wstring& paramName, bool&
             block = *info;
             continue;
         }
+
+        // Nothing goes on from a leaf (a pattern that begins a longer one is not kept), so the walk ends here.
+        if (!MayEndAt(url, length))
+            return 0;
 
         completeScheme = *info & kCompleteScheme;
         skipToSlash = *info & kSkipToSlash;

@@ -15,7 +15,7 @@ class MemoryFile;
 // How to recognise the URLs of one web proxy, and where they carry the real URL.
 struct ProxyPatternSource {
     std::wstring pattern;   // a prefix, in exact case
-    std::wstring paramName; // of the query parameter; may be empty
+    std::wstring paramName; // of the query parameter, in any case; may be empty
     bool skipToSlash = false;
     bool completeScheme = false;
 };
@@ -23,7 +23,8 @@ struct ProxyPatternSource {
 // The known web proxies. Once read or compiled, any thread may match.
 class ProxyPatternMgr {
 public:
-    // The length of the pattern that the URL begins with, or 0.
+    // The length of the pattern that the URL begins with, or 0. A pattern that ends inside the URL's authority counts
+    // only where the host ends with it, before a port or nothing more of the authority.
     int Match(std::wstring_view url, std::wstring& paramName, bool& completeScheme, bool& skipToSlash) const;
 
     // A pattern that is the beginning of another is lost. Of two equal ones the first counts.

@@ -1,6 +1,7 @@
 #include "phishing/url/ProxyUrlParser.h"
 
 #include "base/diagnostics/ExecutionTimeTrace.h"
+#include "base/text/StringUtilities.h"
 #include "base/text/Url.h"
 #include "phishing/url/ProxyPatternMgr.h"
 #include "phishing/url/UrlUtilities.h"
@@ -20,7 +21,8 @@ std::wstring Decoded(std::wstring_view written)
     return UnescapeUrl(written).value_or(std::wstring(written));
 }
 
-// The decoded value of the first parameter of that name; empty when there is none. The fragment is not sent.
+// The decoded value of the first parameter of that name, in any case: the stored name has lost its own. Empty when
+// there is none. The fragment is not sent.
 std::wstring TargetInQuery(std::wstring_view receivedUrl, std::wstring_view name)
 {
     const size_t start = receivedUrl.find_first_of(L"?#");
@@ -34,7 +36,8 @@ std::wstring TargetInQuery(std::wstring_view receivedUrl, std::wstring_view name
         query.remove_prefix(std::min(parameter.size() + 1, query.size()));
         const size_t equals = parameter.find(L'=');
         // A decoded name is never longer than the written one.
-        if (equals == kNotFound || equals < name.size() || Decoded(parameter.substr(0, equals)) != name)
+        if (equals == kNotFound || equals < name.size() ||
+            !StringUtilities::EqualsNoCase(Decoded(parameter.substr(0, equals)), name))
             continue;
         return Decoded(parameter.substr(equals + 1));
     }

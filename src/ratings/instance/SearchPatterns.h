@@ -21,8 +21,9 @@ struct SearchPatternItem {
 // The items that have a name and an expression, in the list's order. Throws when memory is short.
 HRESULT GetSearchPatternList(std::vector<SearchPatternItem>& items);
 
-// Tests expressions against one URL. A page chooses its URL, so each test gets a fixed number of steps: enough for any
-// ordinary expression, and one that runs out of them fails alone, not the expressions tried after it.
+// Tests expressions against one URL. A page chooses its URL, so each test gets a fixed number of steps of its own,
+// enough for any ordinary expression: a long URL tried against several does not use up the steps of those that come
+// after. One that runs out of its steps throws, which ends the whole search by expressions (0x8000FFFF).
 class UrlPatternMatcher {
 public:
     explicit UrlPatternMatcher(std::wstring_view url) : m_url(url) {}

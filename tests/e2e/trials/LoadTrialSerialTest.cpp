@@ -39,6 +39,8 @@ constexpr uint32_t kFrameEvery = 5;
 // A tab is closed after so many pages, and the browser goes on in a new one.
 constexpr uint32_t kReopenEvery = 25;
 constexpr uint32_t kSamples = 10;
+// With no page done for this long, the trial prints where each thread is and ends.
+constexpr DWORD kStallPatience = 2 * kPatience;
 // Over the second half. A leak of a few hundred bytes a page would exceed them in the long form.
 constexpr int64_t kPrivateGrowthBound = 16 << 20;
 constexpr int64_t kHandleGrowthBound = 64;
@@ -445,7 +447,11 @@ protected:
                 }
             }
             ++tally.pages;
-            ++m_pagesDone;
+            {
+                // Under the lock, so that the waiter cannot miss it between its test and its sleep.
+                const std::scoped_lock lock(m_progress);
+                ++m_pagesDone;
+            }
             m_progress.NotifyAll();
         }
         return tally;
@@ -462,6 +468,21 @@ protected:
             LoadFrame(tab, child, kHarmlessTitle, 1);
         }
         LoadFrame(tab, top, page.Title());
+    }
+
+    // Until that many pages are done in all. False only when no page at all is done within the patience: a slow
+    // machine takes longer, a stopped one makes no progress.
+    bool WaitForPages(uint32_t due)
+    {
+        const std::scoped_lock lock(m_progress);
+        for (;;) {
+            const uint32_t before = m_pagesDone;
+            const auto isDue = [&] { return m_pagesDone >= due || HasFailure(); };
+            if (!m_progress.Wait(kStallPatience, [&] { return m_pagesDone != before || isDue(); }))
+                return false;
+            if (isDue())
+                return true;
+        }
     }
 
     void Watch(const std::shared_ptr<Recorder>& recorder)
@@ -684,10 +705,7 @@ TEST_F(LoadTrialSerialTest, EightBrowsersKeepTheirOwnVerdictsWhileTheServicesCom
     // A hang fails the trial instead of stopping it: no wait of a browser may take longer than its patience.
     std::vector<Sample> samples{Measure(0, *module)};
     for (uint32_t sample = 1; sample <= kSamples; ++sample) {
-        const uint32_t due = total * sample / kSamples;
-        const std::scoped_lock lock(m_progress);
-        const bool reached = m_progress.Wait(kPatience * 2, [&] { return m_pagesDone >= due || HasFailure(); });
-        if (!reached) {
+        if (!WaitForPages(total * sample / kSamples)) {
             ADD_FAILURE() << "No progress: " << m_pagesDone << " of " << total << " pages";
             m_threads.Print(module->Handle());
             TerminateProcess(GetCurrentProcess(), 3);

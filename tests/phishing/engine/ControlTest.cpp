@@ -3,6 +3,7 @@
 #include "tests/phishing/engine/ControlFixture.h"
 #include "tests/support/TraceCapture.h"
 
+#include <cstring>
 #include <future>
 
 namespace hexpane::test {
@@ -84,6 +85,44 @@ TEST_F(ControlTest, WhoeverWaitsForAFailedAttemptGoesOnWithTheNext)
     whileWaiting([&] { EXPECT_EQ(CheckFrame(L"http://safe.test/").verdict, Verdict::Trusted); });
     whileWaiting([&] { EXPECT_EQ(page->EndPage(sink.Get(), L"http://a.test/", 1, 1, RunMode::Now), S_OK); });
     whileWaiting([&] { EXPECT_TRUE(control->WaitForConfigLoaded()); });
+}
+
+// The wait for the block list gives up (its stop event) just as the list is read: the URL was still asked of no list.
+TEST_F(ControlTest, AURLWhoseBlockListCameTooLateForItsWaitGetsNoVerdict)
+{
+    const std::vector<uint8_t> image = TestConfiguration{}.Image();
+    const auto blockEnd = [&](size_t start) {
+        uint32_t size = 0;
+        std::memcpy(&size, &image.at(start), sizeof size);
+        return start + sizeof size + size;
+    };
+    const size_t blockList = blockEnd(blockEnd(sizeof(uint8_t)));
+
+    const ConfigurationPair late{MakeObject<ConfigurationHolder>(), MakeObject<IndicatorsDataHolder>()};
+    const Signal stop;
+    ASSERT_FALSE(standin::ReadImage(std::span(image).first(blockList), *late.configuration, *late.indicators));
+    ASSERT_TRUE(late.configuration->WaitOnProxyPatternsLoaded());
+    late.configuration->m_stopEvent = stop.Handle();
+    control->SetConfiguration(late);
+
+    static std::function<void()> s_onPump;
+    s_onPump = [&] {
+        EXPECT_TRUE(standin::ReadImage(image, *late.configuration, *late.indicators));
+        stop.Set();
+    };
+    SetTimer(nullptr, 0, 0, [](HWND, UINT, UINT_PTR timer, DWORD) {
+        KillTimer(nullptr, timer);
+        s_onPump();
+    });
+    const TraceCapture traces(Severity::Error);
+    EXPECT_EQ(page->ClassifyURL(kRequest, kPage, L"http://blocked.test/", sink.Get()), E_UNEXPECTED);
+    EXPECT_EQ(sink->Untaken(), 0U);
+    EXPECT_TRUE(traces.Contains(Severity::Error, L"The block list is not loaded"));
+
+    // The list was there all the same.
+    EXPECT_EQ(CheckURL(L"http://blocked.test/").verdict, Verdict::KnownPhishing);
+    control->SetConfiguration({});
+    s_onPump = nullptr;
 }
 
 TEST_F(ControlTest, WithoutAnyConfigurationEveryRequestFailsInItsOwnWay)

@@ -75,23 +75,35 @@ TEST(EngineResultsTest, EveryFieldHasItsPlaceInTheDump)
     EXPECT_EQ(Dump(loaded), FromHex("08" + std::string(2 * 68, '0') + "04000000ffffffff" + std::string(2 * 26, '0')));
 }
 
-TEST(EngineResultsTest, ADumpThatIsCutShortOrOfAnotherVersionDoesNotLoad)
+TEST(EngineResultsTest, ADumpThatIsCutShortOrHasAnEntryOfAnotherVersionDoesNotLoad)
 {
     EngineResults results;
     for (size_t size = 0; size < kFilledDump.size(); ++size)
         EXPECT_FALSE(Load(std::span(kFilledDump).first(size), results)) << size;
 
-    // Nothing outside the record can tell that its version was wrong, so the record itself says so, once.
+    // The entry says nothing itself; the record reports it, once.
     constexpr size_t kFirstEntry = 120;
-    for (const size_t version : {size_t{0}, kFirstEntry}) {
+    Bytes dump = kFilledDump;
+    dump[kFirstEntry] = 7;
+    const TraceCapture traces;
+    EXPECT_FALSE(Load(dump, results));
+    EXPECT_THAT(traces.Lines(Severity::Error),
+                ElementsAre(AllOf(HasSubstr(L"EngineResults::Read"), HasSubstr(L"MemoryFile Read/Write error"))));
+}
+
+TEST(EngineResultsTest, ADumpOfAnotherVersionLoadsAsAnEmptyRecord)
+{
+    for (const uint8_t version : {uint8_t{7}, uint8_t{0}, uint8_t{9}}) {
         Bytes dump = kFilledDump;
-        dump[version] = 7;
+        dump[0] = version;
+        EngineResults results = FilledResults();
         const TraceCapture traces;
-        EXPECT_FALSE(Load(dump, results)) << version;
-        EXPECT_THAT(traces.Lines(Severity::Error),
-                    ElementsAre(AllOf(HasSubstr(L"EngineResults::Read"), HasSubstr(L"MemoryFile Read/Write error"))))
-            << version;
+        EXPECT_TRUE(Load(dump, results)) << int{version};
+        EXPECT_EQ(Dump(results), Dump(EngineResults())) << int{version};
+        EXPECT_THAT(traces.Lines(Severity::Error), testing::IsEmpty()) << int{version};
     }
+    EngineResults results;
+    EXPECT_TRUE(Load(FromHex("07"), results));
 }
 
 TEST(EngineResultsTest, MoreEntriesThanTheCountCanHoldFailTheWrite)

@@ -102,7 +102,7 @@ TEST(ProxyUrlParser, UnwrapsTheTargetFromTheQueryOrThePath)
     const std::pair<const wchar_t*, std::wstring_view> cases[] = {
         {L"http://query.test/?menu=1&u=http%3A%2F%2Fa.test/%2541&b=2", L"http://a.test/%41"},
         {L"http://query.test/?u=&u=a.test", L"?u=&u=a.test"},
-        {L"http://query.test/?U=a&u", L"?U=a&u"},
+        {L"http://query.test/?x=a&u", L"?x=a&u"},
         {L"http://query.test/", L""},
         {L"http://scheme.test/http/a.test", L"http://a.test"},
         {L"http://scheme.test/https/a.test", L"https://a.test"},
@@ -141,9 +141,63 @@ TEST(ProxyUrlParser, ReadsTheQueryAsTheProxyDoes)
         {L"http://u.test/?u=http%3A%2F%2Fevil.test%2F%3Fa%3D1%26b%3D2&c=3", L"http://evil.test/?a=1&b=2"},
         {L"http://u.test/?u=http://evil.test/%00&u=http://good.test/", L"http://evil.test/%00"},
         {L"http://u.test/?a=1#&u=http://good.test/", L"?a=1#&u=http://good.test/"},
-        {L"http://url.test/?x=%26url%3Dhttp://good.test/&URL=http://good.test/&url=http://evil.test/",
+        {L"http://url.test/?x=%26url%3Dhttp://good.test/&URL=http://evil.test/&url=http://good.test/",
          L"http://evil.test/"},
         {L"http://split.test/?a&b=c=http://good.test/&a%26b%3Dc=http://evil.test/", L"http://evil.test/"},
+    };
+    for (const auto& [url, target] : cases) {
+        UrlParser parser;
+        ASSERT_TRUE(parser.parseWithProxyPatterns(url, patterns));
+        EXPECT_EQ(parser.m_urlData.m_targetUrl, target) << url;
+    }
+}
+
+// A pattern that ends inside the authority names a host, and a URL of another host is none of the proxy's.
+TEST(ProxyUrlParser, APatternThatEndsInTheHostTakesOnlyThatHost)
+{
+    ProxyPatternMgr patterns;
+    ASSERT_TRUE(Compile(patterns, {{L"http://nsproxy.test", L"u"},
+                                   {L"http://port.test:80", L"u"},
+                                   {L"http://long.test", L"u"},
+                                   {L"http://long.test.more.test/", L"u"}}));
+    const std::pair<const wchar_t*, std::wstring_view> cases[] = {
+        {L"http://nsproxy.test/?u=http://good.test/", L"http://good.test/"},
+        {L"http://nsproxy.test?u=http://good.test/", L"http://good.test/"},
+        {L"http://nsproxy.test:8080/?u=http://good.test/", L"http://good.test/"},
+        {L"http://nsproxy.test:/?u=http://good.test/", L"http://good.test/"},
+        {L"http://nsproxy.test\\?u=http://good.test/", L"http://good.test/"},
+        {L"http://nsproxy.test", L""},
+        {L"http://port.test:80/?u=http://good.test/", L"http://good.test/"},
+        {L"http://long.test.more.test/?u=http://good.test/", L"http://good.test/"},
+
+        {L"http://nsproxy.test.evil.test/?u=http://good.test/", L""},
+        {L"http://nsproxy.test@evil.test/?u=http://good.test/", L""},
+        {L"http://nsproxy.test:8080@evil.test/?u=http://good.test/", L""},
+        {L"http://nsproxy.test:pass@evil.test/?u=http://good.test/", L""},
+        {L"http://nsproxy.test%2Eevil.test/?u=http://good.test/", L""},
+        {L"http://nsproxy.testing/?u=http://good.test/", L""},
+        {L"http://nsproxy.test-evil.test/?u=http://good.test/", L""},
+        {L"http://port.test:8080/?u=http://good.test/", L""},
+        {L"http://long.test.evil.test/?u=http://good.test/", L""},
+    };
+    for (const auto& [url, target] : cases) {
+        UrlParser parser;
+        ASSERT_TRUE(parser.parseWithProxyPatterns(url, patterns)) << url;
+        EXPECT_EQ(parser.m_urlData.m_targetUrl, target) << url;
+    }
+}
+
+// The name is stored in lower case, so the query's is read in any case; the first of several still counts.
+TEST(ProxyUrlParser, AParameterNameCountsInAnyCase)
+{
+    ProxyPatternMgr patterns;
+    ASSERT_TRUE(Compile(patterns, {{L"http://url.test/", L"URL"}}));
+    const std::pair<const wchar_t*, std::wstring_view> cases[] = {
+        {L"http://url.test/?URL=http://good.test/", L"http://good.test/"},
+        {L"http://url.test/?a=1&uRl=http://good.test/&url=http://evil.test/", L"http://good.test/"},
+        {L"http://url.test/?x=%26URL%3Dhttp://evil.test/&Url=http://good.test/", L"http://good.test/"},
+        {L"http://url.test/?%55RL=http://good.test/&url=http://evil.test/", L"http://good.test/"},
+        {L"http://url.test/?URLS=http://evil.test/", L"?URLS=http://evil.test/"},
     };
     for (const auto& [url, target] : cases) {
         UrlParser parser;

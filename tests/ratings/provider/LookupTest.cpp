@@ -229,6 +229,31 @@ TEST_F(LookupTest, ListsAreInTheOrderOfTheLocaleEachTextOnce)
     EXPECT_THAT(lookup->Records()[0]->Fields().merchants.Texts(), ElementsAre(L"", L"a", L"b", L"B"));
 }
 
+// A soft hyphen weighs nothing in the locale's order, so each pair of texts below is one text twice, written two ways.
+// The pairs are sent in falling order, every pair's first half before any second half, and long enough that the sort
+// does not keep that order by chance.
+TEST_F(LookupTest, OfTextsThatTheLocaleHoldsEqualTheFirstSentStays)
+{
+    constexpr int kPairs = 100;
+    Texts firsts;
+    Texts seconds;
+    Texts kept;
+    for (int i = 0; i < kPairs; ++i) {
+        const std::wstring plain = fmt::format(L"brand {:03}", i);
+        const std::wstring hyphened = fmt::format(L"bra\u00ADnd {:03}", i);
+        const bool plainFirst = i % 3 != 0;
+        firsts.push_back(plainFirst ? plain : hyphened);
+        seconds.push_back(plainFirst ? hyphened : plain);
+        kept.push_back(firsts.back());
+    }
+    Texts sent(firsts.rbegin(), firsts.rend());
+    sent.insert(sent.end(), seconds.rbegin(), seconds.rend());
+
+    const auto lookup = Ask({L"a"});
+    ASSERT_EQ(lookup->ParseReply(Reply({{.site = L"a.t", .brands = sent}}).Get()), S_OK);
+    EXPECT_THAT(lookup->Records()[0]->Fields().brands.Texts(), testing::ElementsAreArray(kept));
+}
+
 // The service may send a list in any order: falling costs about what rising does.
 TEST_F(LookupTest, ALongListIsSortedOnceWhateverItsOrder)
 {
