@@ -170,8 +170,8 @@ std::wstring ReadReference(std::wstring reference, std::wstring_view base)
         if (slashes < 2 && StringUtilities::EqualsNoCase(*scheme, *baseScheme)) {
             if (rest.empty())
                 return url;
-            // A scheme that stood behind it is no scheme now, but a part of the path.
-            return SchemeOf(rest) ? L"./" + std::wstring(rest) : std::wstring(rest);
+            // What would read otherwise on its own (a scheme, a blank in front) is a part of the path.
+            return SchemeOf(rest) || rest.front() <= L' ' ? L"./" + std::wstring(rest) : std::wstring(rest);
         }
         return std::wstring(*scheme) + L"://" + std::wstring(rest.substr(slashes));
     }

@@ -138,6 +138,7 @@ TEST(Url, ReadsAReferenceAsTheBrowserDoesOnItsPage)
         {L"http:?q", L"?q", L"http://?q", L"http:?q"},
         {L"http:", L"http:", L"http://", L"http:"},
         {L"http:mailto:a", L"./mailto:a", L"http://mailto:a", L"http:mailto:a"},
+        {L"http: a", L"./ a", L"http:// a", L"http: a"},
         {L"ws:x.test", L"ws://x.test", L"ws://x.test", L"ws:x.test"},
         {L"mailto:\\\\a@x.test", L"mailto:\\\\a@x.test", L"mailto:\\\\a@x.test", L"mailto:\\\\a@x.test"},
         {L"c:\\a", L"c:\\a", L"c:\\a", L"c:\\a"},
