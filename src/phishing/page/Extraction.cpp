@@ -137,13 +137,13 @@ void ReadFormAction(FormRecord& form, const UrlData& pageUrl)
         return;
 
     UrlParser parser;
-    std::wstring combined;
     if (IsHttpUrl(form.m_Action)) {
         if (!parser.parse(form.m_Action))
             return;
         form.m_ActionHost = parser.GetHost();
     } else {
         form.m_ActionHost = pageUrl.m_host;
+        std::wstring combined;
         if (!CombineUrl(pageUrl.m_urlLower, form.m_Action, combined) || !parser.parse(combined))
             return;
         if (IsHttpUrl(combined))
