@@ -121,6 +121,17 @@ const Shape kShapes[] = {
      }},
     {"a relative link written with tabs",
      [](size_t units) { return LoginPage().Objects(L"ATGS", {S::Link(Repeat(L"a\t\\", units), L"a")}); }},
+    {"an action behind endless slashes",
+     [](size_t units) {
+         const S::Items inputs{S::Input(L"text"), S::Input(L"password")};
+         const std::wstring action = Repeat(L"\\/", units) + L"x.test\\a.php";
+         return S().Objects(L"FRMS", {S::Form(action, inputs)}).Text(L"BHTM", L"<form action=\"" + action + L"\">");
+     }},
+    {"links and scripts of another scheme behind endless slashes",
+     [](size_t units) {
+         const std::wstring url = L"https:" + Repeat(L"/\\", units / 2) + L"x.test/a.js";
+         return LoginPage().Objects(L"ATGS", {S::Link(url, L"a")}).Objects(L"SCPS", {S::Script(L"", url)});
+     }},
 };
 
 // One shape at one size, made ready beforehand. It gives the seconds that count.

@@ -115,6 +115,28 @@ bool IsTabOrLineBreak(wchar_t unit)
     return unit == L'\t' || unit == L'\n' || unit == L'\r';
 }
 
+// The scheme that a text begins with, without its ":"; nothing for a text that has none.
+std::optional<std::wstring_view> SchemeOf(std::wstring_view text)
+{
+    const std::wstring_view name = TakeWhile(text, IsSchemeUnit);
+    if (name.empty() || !IsAsciiLetter(name.front()) || !text.starts_with(L':'))
+        return std::nullopt;
+    return name;
+}
+
+// The schemes in which a browser finds the host behind any number of slashes of either kind.
+bool FindsHostBehindSlashes(std::wstring_view schemeName)
+{
+    constexpr std::wstring_view kSchemes[] = {L"http", L"https", L"ftp", L"ws", L"wss"};
+    return std::ranges::any_of(
+        kSchemes, [&](std::wstring_view scheme) { return StringUtilities::EqualsNoCase(schemeName, scheme); });
+}
+
+size_t LeadingSlashes(std::wstring_view text)
+{
+    return std::min(text.find_first_not_of(L"/\\"), text.size());
+}
+
 } // namespace
 
 std::wstring ReadWrittenUrl(std::wstring url)
@@ -129,6 +151,44 @@ std::wstring ReadWrittenUrl(std::wstring url)
         return url;
     const auto end = std::ranges::find_if(url.begin() + (url.size() - rest.size()), url.end(), StartsExtraInfo);
     std::replace(url.begin(), end, L'\\', L'/');
+    return url;
+}
+
+std::wstring ReadReference(std::wstring reference, std::wstring_view base)
+{
+    std::wstring url = ReadWrittenUrl(std::move(reference));
+    const std::optional<std::wstring_view> baseScheme = SchemeOf(base);
+    if (!baseScheme || !FindsHostBehindSlashes(*baseScheme))
+        return url;
+
+    if (const std::optional<std::wstring_view> scheme = SchemeOf(url)) {
+        if (!FindsHostBehindSlashes(*scheme))
+            return url;
+        const std::wstring_view rest = std::wstring_view(url).substr(scheme->size() + 1);
+        const size_t slashes = LeadingSlashes(rest);
+        // The page's own scheme before fewer than two slashes is dropped, and what follows is a path or a query.
+        if (slashes < 2 && StringUtilities::EqualsNoCase(*scheme, *baseScheme)) {
+            if (rest.empty())
+                return url;
+            // What would read otherwise on its own (a scheme, a blank in front) is a part of the path.
+            return SchemeOf(rest) || rest.front() <= L' ' ? L"./" + std::wstring(rest) : std::wstring(rest);
+        }
+        return std::wstring(*scheme) + L"://" + std::wstring(rest.substr(slashes));
+    }
+
+    const auto end = std::ranges::find_if(url, StartsExtraInfo);
+    std::replace(url.begin(), end, L'\\', L'/');
+    if (const size_t slashes = LeadingSlashes(url); slashes > 2)
+        url.erase(2, slashes - 2);
+    return url;
+}
+
+std::wstring ReadHostReference(std::wstring reference, std::wstring_view base)
+{
+    std::wstring url = ReadReference(std::move(reference), base);
+    const std::optional<std::wstring_view> baseScheme = SchemeOf(base);
+    if (url.starts_with(L"//") && baseScheme && FindsHostBehindSlashes(*baseScheme))
+        url.insert(0, std::wstring(*baseScheme) + L':');
     return url;
 }
 

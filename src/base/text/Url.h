@@ -59,6 +59,22 @@ std::optional<UrlComponents> SplitUrl(std::wstring_view url);
 // to x.test. Linear in the text, and done in place.
 std::wstring ReadWrittenUrl(std::wstring url);
 
+// A URL that a page of the URL `base` writes, read as that page's browser reads it before it joins the two: as
+// ReadWrittenUrl, and on a page of a scheme in which the host may stand behind any number of slashes of either kind
+// (http, https, ftp, ws, wss), made plain, so that any join reads it as the browser does:
+//
+//     \\x.test\a  ///x.test/a  /\x.test/a   ->  //x.test/a        (a host of the page's scheme)
+//     https:x.test/a  https:/x.test/a          ->  https://x.test/a  (another scheme than the page's)
+//     http:x.test/a  http:/x.test/a            ->  x.test/a  /x.test/a  (the page's own scheme: a path)
+//
+// Elsewhere, and in a reference of another scheme (mailto:, javascript:), nothing more changes. Reading the result
+// again changes nothing. Linear in the text.
+std::wstring ReadReference(std::wstring reference, std::wstring_view base);
+
+// As ReadReference, and a reference that then names a host but no scheme ("//x.test/a") takes the page's scheme: it is
+// the URL to which the browser goes. Others stay relative.
+std::wstring ReadHostReference(std::wstring reference, std::wstring_view base);
+
 // The way back. A default port is left out.
 std::wstring JoinUrl(const UrlComponents& components);
 

@@ -109,7 +109,7 @@ void ProcessBodyText(std::wstring_view bodyText, TextData& text, const Configura
 void ProcessLabels(CPageAnalysisData& page)
 {
     TextData& text = page.m_TextData;
-    HtmlTextStats scan(text.m_HtmlForms);
+    HtmlTextStats scan(text.m_HtmlForms, page.m_PageUrl.m_urlLower);
     scan.Process(text.m_BodyHtml);
 
     text.m_LabelText = scan.GetText();
@@ -128,9 +128,11 @@ void MatchFormList(std::vector<FormRecord>& forms, std::span<const HtmlFormText>
         MatchFormsByAction(forms, htmlForms);
 }
 
+// A relative action takes its host from the web URL that it makes with the page's, as it takes its scheme:
+// "//x.test/a.php" posts to x.test. One that makes no web URL (mailto:) keeps the page's host.
 void ReadFormAction(FormRecord& form, const UrlData& pageUrl)
 {
-    form.m_Action = ReadWrittenUrl(std::move(form.m_Action));
+    form.m_Action = ReadReference(std::move(form.m_Action), pageUrl.m_urlLower);
     if (form.m_Action.empty())
         return;
 
@@ -144,6 +146,8 @@ void ReadFormAction(FormRecord& form, const UrlData& pageUrl)
         std::wstring combined;
         if (!CombineUrl(pageUrl.m_urlLower, form.m_Action, combined) || !parser.parse(combined))
             return;
+        if (IsHttpUrl(combined))
+            form.m_ActionHost = parser.GetHost();
     }
     form.m_ActionScheme = parser.GetScheme();
     form.m_ActionExtension = parser.GetExtension();
@@ -202,7 +206,7 @@ void SetBackgroundImage(CPageAnalysisData& page, std::wstring image)
 
 void SetFavicon(CPageAnalysisData& page, std::wstring_view written)
 {
-    const std::wstring url = ReadWrittenUrl(std::wstring(written));
+    const std::wstring url = ReadHostReference(std::wstring(written), page.m_PageUrl.m_urlLower);
     if (url.empty())
         return;
     UrlParser parser;

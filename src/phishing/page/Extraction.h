@@ -40,7 +40,8 @@ void ProcessLabels(CPageAnalysisData& page);
 // Gives each form the labels that the scan found for it: by position when the lists are as long, else by action.
 void MatchFormList(std::vector<FormRecord>& forms, std::span<const HtmlFormText> htmlForms);
 
-// Page URLs enter the record through these, each read as the browser reads it (ReadWrittenUrl).
+// Page URLs enter the record through these, each read as the browser reads it on the page (ReadReference), or without
+// regard to the page where no host is taken from them (ReadWrittenUrl).
 
 // Works out scheme, host and extension of the form's action, if it has one.
 void ReadFormAction(FormRecord& form, const UrlData& pageUrl);

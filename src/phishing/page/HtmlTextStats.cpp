@@ -177,7 +177,7 @@ void HtmlTextStats::HandleFieldTag(std::wstring_view tag, std::wstring_view& htm
 {
     if (Opens(tag, L"<form")) {
         m_forms.push_back(
-            {.m_Labels = {}, .m_Action = ReadWrittenUrl(std::wstring(GetAttributeValue(tag, L"action=")))});
+            {.m_Labels = {}, .m_Action = ReadReference(std::wstring(GetAttributeValue(tag, L"action=")), m_pageUrl)});
     } else if (Opens(tag, L"<input")) {
         if (std::ranges::count(kInputsWithoutEntry, GetAttributeValue(tag, L"type=")) == 0) {
             ++m_fieldCount;

@@ -10,7 +10,7 @@ namespace hexpane {
 // A form as the label scan sees it.
 struct HtmlFormText {
     std::wstring m_Labels; // each after one blank
-    std::wstring m_Action; // as the browser reads what the HTML writes
+    std::wstring m_Action; // as the browser reads what the HTML writes, on the page
 
     friend bool operator==(const HtmlFormText&, const HtmlFormText&) = default;
 };
@@ -19,7 +19,8 @@ struct HtmlFormText {
 // broken HTML only shifts what counts as text. An object serves one scan.
 class HtmlTextStats {
 public:
-    explicit HtmlTextStats(std::vector<HtmlFormText>& forms) : m_forms(forms) {}
+    // The page's URL decides how a form's action reads (ReadReference).
+    HtmlTextStats(std::vector<HtmlFormText>& forms, std::wstring_view pageUrl) : m_forms(forms), m_pageUrl(pageUrl) {}
 
     // The HTML must be in lower case.
     void Process(std::wstring_view html);
@@ -43,6 +44,7 @@ private:
     static std::wstring_view GetAttributeValue(std::wstring_view tag, std::wstring_view nameAndEquals);
 
     std::vector<HtmlFormText>& m_forms;
+    std::wstring_view m_pageUrl;
     std::wstring m_labels;
     std::wstring m_run;     // the text since the last block tag or field
     std::wstring m_pending; // the last run that a block tag ended, for a field that has none of its own

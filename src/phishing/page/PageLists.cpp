@@ -68,7 +68,7 @@ void CreditTrustedDomains(const Configuration* configuration, const HostStatisti
 bool PageLists::ProcessLink(std::wstring href)
 {
     return GuardedItem(L"a link", [&] {
-        href = ReadWrittenUrl(std::move(href));
+        href = ReadHostReference(std::move(href), m_pageUrl.m_urlLower);
         m_page.m_Links.push_back(href);
         if (!IsHttpUrl(href)) {
             m_page.m_RelativeLinkCounts.Add(href);
@@ -86,7 +86,7 @@ bool PageLists::ProcessLink(std::wstring href)
 bool PageLists::ProcessImage(std::wstring source, int32_t width, int32_t height)
 {
     return GuardedItem(L"an image", [&] {
-        source = ReadWrittenUrl(std::move(source));
+        source = ReadHostReference(std::move(source), m_pageUrl.m_urlLower);
         // The three lists stay side by side even when memory runs out between them.
         const ScopeExit align([&] {
             m_page.m_ImageWidths.resize(m_page.m_ImageSources.size());
@@ -170,7 +170,7 @@ void PageLists::FinishImages()
 bool PageLists::ProcessScripts(std::wstring source)
 {
     return GuardedItem(L"a script", [&] {
-        source = ReadWrittenUrl(std::move(source));
+        source = ReadHostReference(std::move(source), m_pageUrl.m_urlLower);
         m_page.m_ScriptSources.push_back(source);
         if (IsHttpUrl(source)) {
             m_page.m_HttpScriptSources.push_back(source);

@@ -116,7 +116,7 @@ bool CombineUrl(NullableText base, NullableText relative, std::wstring& combined
     if (base.IsNull() || relative.IsNull())
         return false;
     // Both ways see the reference as the browser reads it, so that they agree on it.
-    const std::wstring reference = ReadWrittenUrl(std::wstring(relative));
+    const std::wstring reference = ReadReference(std::wstring(relative), base);
     if (!CanCombineInternetUrl(base, reference))
         return TakeResult(CombineLongUrl(base, reference), combined);
     return TakeResult(CombineInternetUrl(std::wstring(base), reference), combined);

@@ -118,5 +118,48 @@ TEST(Url, ReadsAWrittenUrlAsABrowserDoes)
         EXPECT_EQ(ReadWrittenUrl(written), read) << testing::PrintToString(written);
 }
 
+// What a reference reads as depends on the page: the host stands behind any slashes in http and https, and the page's
+// own scheme written in front of a path changes nothing.
+TEST(Url, ReadsAReferenceAsTheBrowserDoesOnItsPage)
+{
+    const struct {
+        const wchar_t* written;
+        const wchar_t* onHttp;
+        const wchar_t* onHttps;
+        const wchar_t* onOther; // a page of a scheme without hosts
+    } cases[] = {
+        {L"//x.test/a", L"//x.test/a", L"//x.test/a", L"//x.test/a"},
+        {L"\\\\x.test\\a?b\\c#d\\e", L"//x.test/a?b\\c#d\\e", L"//x.test/a?b\\c#d\\e", L"\\\\x.test\\a?b\\c#d\\e"},
+        {L" \\/\\//x.test/a", L"//x.test/a", L"//x.test/a", L"\\/\\//x.test/a"},
+        {L"https:x.test/a", L"https://x.test/a", L"x.test/a", L"https:x.test/a"},
+        {L"HTTPS:\\x.test", L"HTTPS://x.test", L"/x.test", L"HTTPS:/x.test"},
+        {L"https:////x.test", L"https://x.test", L"https://x.test", L"https:////x.test"},
+        {L"http:x.test/a", L"x.test/a", L"http://x.test/a", L"http:x.test/a"},
+        {L"http:?q", L"?q", L"http://?q", L"http:?q"},
+        {L"http:", L"http:", L"http://", L"http:"},
+        {L"http:mailto:a", L"./mailto:a", L"http://mailto:a", L"http:mailto:a"},
+        {L"http: a", L"./ a", L"http:// a", L"http: a"},
+        {L"ws:x.test", L"ws://x.test", L"ws://x.test", L"ws:x.test"},
+        {L"mailto:\\\\a@x.test", L"mailto:\\\\a@x.test", L"mailto:\\\\a@x.test", L"mailto:\\\\a@x.test"},
+        {L"c:\\a", L"c:\\a", L"c:\\a", L"c:\\a"},
+        {L"1a:\\b", L"1a:/b", L"1a:/b", L"1a:\\b"},
+        {L"\\a\\b", L"/a/b", L"/a/b", L"\\a\\b"},
+    };
+    for (const auto& [written, onHttp, onHttps, onOther] : cases) {
+        for (const auto& [base, read] : {std::pair(L"http://p.test/", onHttp),
+                                         {L"HTTPS://p.test/", onHttps},
+                                         {L"about:blank", onOther},
+                                         {L"", onOther}}) {
+            EXPECT_EQ(ReadReference(written, base), read) << testing::PrintToString(std::wstring(written)) << base;
+            EXPECT_EQ(ReadReference(read, base), read) << "read again";
+        }
+    }
+
+    EXPECT_EQ(ReadHostReference(L"\\\\x.test\\a", L"https://p.test/"), L"https://x.test/a");
+    EXPECT_EQ(ReadHostReference(L"///x.test/a", L"http://p.test/"), L"http://x.test/a");
+    EXPECT_EQ(ReadHostReference(L"/x.test/a", L"http://p.test/"), L"/x.test/a");
+    EXPECT_EQ(ReadHostReference(L"//x.test/a", L"about:blank"), L"//x.test/a");
+}
+
 } // namespace
 } // namespace hexpane::test

@@ -1,4 +1,4 @@
-// Form actions that a page writes with blanks, tabs and line breaks, judged where the browser posts them.
+// Form actions as pages write them, with blanks, line breaks, slashes and schemes, judged where the browser posts them.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -12,13 +12,12 @@ import { engineStatuses } from '../../../standins/host/driver/statuses.mjs';
 const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'hexpane-'));
 process.on('exit', () => fs.rmSync(folder, { recursive: true }));
 
-// One rule: a log-in form that is sent encrypted is suspected.
-function secureLoginRule() {
-  const [json, image] = ['secure-login.json', 'secure-login.dat'].map((name) => path.join(folder, name));
+// One rule of one expression, in a configuration of its own.
+function oneRule(name, expression) {
+  const [json, image] = [`${name}.json`, `${name}.dat`].map((file) => path.join(folder, file));
   fs.writeFileSync(json, JSON.stringify({
     resources: { lookupServerHost: 'localhost', pageReportHost: 'localhost' },
-    indicators: [{ stage: 1, priority: 1, ifMatched: 0.95, ifNotMatched: 0.25,
-      expressions: [{ field: 'Url', method: 'HttpsCredentialForm' }] }],
+    indicators: [{ stage: 1, priority: 1, ifMatched: 0.95, ifNotMatched: 0.25, expressions: [expression] }],
   }));
   const published = spawnSync('wine', [path.join(binaries, 'ConfigPublisher.exe'), windowsPath(json), '--file',
     windowsPath(image)], { encoding: 'utf8' });
@@ -26,37 +25,61 @@ function secureLoginRule() {
   return image;
 }
 
+// A log-in form is suspected where it posts to x.test; the other rule suspects a relative .php action.
+const RULES = {
+  host: () => oneRule('posts-to-x', { field: 'CredentialFormHosts', method: 'Equals', texts: ['x.test'] }),
+  relativePhp: () => oneRule('relative-php', { field: 'Url', method: 'RelativePhpAction' }),
+};
+
 const login = (action) =>
   `<form action="${action}" method="post">User <input name="u"> Password <input type="password" name="p"></form>`;
 
-// The page lies on a plain host, so that only an action on https://x.test can match.
-const ACTIONS = [
-  ['the plain action', 'https://x.test/a.php', 600],
-  ['a leading blank', ' https://x.test/a.php', 600],
-  ['a line break in front', '&#13;&#10;https://x.test/a.php', 600],
-  ['a tab in the scheme', 'ht&#9;tps://x.test/a.php', 600],
-  ['a line break in the host', 'https://x.te&#10;st/a.php', 600],
-  ['backslashes', 'https:\\\\x.test\\a.php', 600],
-  ['a relative action', ' a.php', 50],
+// Each action on a page of a plain host, with the host that Chromium posts it to and whether it is a relative .php
+// action (it begins, as the browser reads it, with neither "http" nor "/").
+const SHAPES = [
+  ['http', 'https://x.test/a.php', 'x.test', false],
+  ['http', ' https://x.test/a.php', 'x.test', false],
+  ['http', '&#13;&#10;https://x.test/a.php', 'x.test', false],
+  ['http', 'ht&#9;tps://x.test/a.php', 'x.test', false],
+  ['http', 'https://x.te&#10;st/a.php', 'x.test', false],
+  ['http', 'https:\\\\x.test\\a.php', 'x.test', false],
+  ['http', ' a.php', 'plain.test', true],
 ];
+for (const scheme of ['http', 'https']) {
+  const isHttps = scheme === 'https';
+  SHAPES.push(
+    [scheme, '//x.test/a.php', 'x.test', false],
+    [scheme, '///x.test/a.php', 'x.test', false],
+    [scheme, '\\\\x.test\\a.php', 'x.test', false],
+    [scheme, '/\\x.test/a.php', 'x.test', false],
+    [scheme, '\\/x.test/a.php', 'x.test', false],
+    [scheme, 'https:x.test/a.php', isHttps ? 'plain.test' : 'x.test', isHttps],
+    [scheme, 'https:/x.test/a.php', isHttps ? 'plain.test' : 'x.test', false],
+    [scheme, 'http:x.test/a.php', isHttps ? 'x.test' : 'plain.test', !isHttps],
+    [scheme, '/x.test/a.php', 'plain.test', false],
+    [scheme, 'x.test/a.php', 'plain.test', true],
+  );
+}
 
 for (const kind of [1, 3]) {
-  test(`kind ${kind}: a form is judged by where the browser posts it`, async (t) => {
-    const session = await Session.start({ kind, config: secureLoginRule(), services: { lookup: false, ratings: false } });
-    try {
-      for (const [title, action, level] of ACTIONS) {
-        await t.test(title, async () => {
-          const html = login(action);
-          const { statuses } = await session.visit(`http://plain.test/${encodeURIComponent(title)}`, { html });
-          assert.equal(engineStatuses(statuses).at(-1).level, level);
+  for (const [rule, makeConfig] of Object.entries(RULES)) {
+    test(`kind ${kind}: a form is judged by where the browser posts it (${rule})`, async (t) => {
+      const session = await Session.start({ kind, config: makeConfig(), services: { lookup: false, ratings: false } });
+      try {
+        for (const [index, [scheme, action, host, isRelativePhp]] of SHAPES.entries()) {
+          await t.test(`${JSON.stringify(action)} on ${scheme}`, async () => {
+            const { statuses } = await session.visit(`${scheme}://plain.test/f/${index}`, { html: login(action) });
+            // The browser itself agrees on where the form goes.
+            const posted = await session.page.evaluate(() => document.forms[0].action);
+            assert.equal(new URL(posted).host, host);
 
-          // The browser itself agrees on where the form goes.
-          const posted = await session.page.evaluate(() => document.forms[0].action);
-          assert.equal(posted, level === 600 ? 'https://x.test/a.php' : 'http://plain.test/a.php');
-        });
+            const suspected = rule === 'host' ? host === 'x.test' : isRelativePhp;
+            assert.equal(engineStatuses(statuses).at(-1).level, suspected ? 600 : 50);
+          });
+        }
+      } finally {
+        await session.close();
       }
-    } finally {
-      await session.close();
-    }
-  });
+    });
+  }
 }

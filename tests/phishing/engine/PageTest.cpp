@@ -254,7 +254,7 @@ TEST_F(PageTest, ThePasswordOfAURLStaysOutOfResultsSummariesAndDumps)
             .Text(L"BODY", L"Write to http://me:BodySecret@mail.test/")
             .Text(L"BHTM", L"<body><a href=\"http://me:HtmlSecret@links.test/\">Home</a></body>")
             .Objects(L"FRMS", {CollectedString::Form(L"http://me:FormSecret@forms.test/in", {})})
-            .Objects(L"ATGS", {CollectedString::Link(L"HTTP:me:LinkSecret@links.test/", L"Home")})
+            .Objects(L"ATGS", {CollectedString::Link(L"HTTPS:me:LinkSecret@links.test/", L"Home")})
             .Build();
     const TraceCapture traces;
     SendFrame(*page, L"http://me:Top%40Secret@plain.test/", collected, RunMode::Now);
@@ -267,7 +267,7 @@ TEST_F(PageTest, ThePasswordOfAURLStaysOutOfResultsSummariesAndDumps)
     EXPECT_EQ(summary.m_entries[3].m_foundText, L"http://me@plain.test/");
     EXPECT_EQ(summary.m_entries[5].m_detailText, L"http://me@plain.test/");
     EXPECT_EQ(summary.m_entries[8].m_foundText, L"http://me@forms.test/in");
-    EXPECT_EQ(summary.m_entries[9].m_foundText, L"http:me@links.test/");
+    EXPECT_EQ(summary.m_entries[9].m_foundText, L"https://me@links.test/");
 
     std::vector<std::wstring> texts{summary.m_documentHtml, summary.m_pageText,  summary.m_labelText, summary.m_title,
                                     summary.m_formTexts,    summary.m_secondUrl, summary.m_reason};

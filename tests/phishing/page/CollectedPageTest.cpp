@@ -149,29 +149,31 @@ TEST_F(CollectedPage, ReadsPageUrlsAsTheBrowserDoes)
     S::Items forms;
     for (const ActionShape& shape : kActionShapes)
         forms.push_back(S::Form(shape.written, {S::Input(L"text"), S::Input(L"password")}));
-    ASSERT_TRUE(Process(S().Text(L"IMAG", L" B.gif\n")
-                            .List(L"BIMG", {L"\tb2.gif"})
-                            .Text(L"BHTM", L"<form action=\" https://x.test/a.php\">user<input>")
-                            .Objects(L"FRMS", forms)
-                            .List(L"FAMS", {L" http://f.test/"})
-                            .List(L"IFMS", {L"http://i.te\nst/"})
-                            .Objects(L"IMGS", {S::Image(L"\r\nhttp://img.test/a.png", 1, 1)})
-                            .Objects(L"LTGS", {S::Link(L" http://icon.test/", L"", L"shortcut icon")})
-                            .Objects(L"ATGS", {S::Link(L"ht\ttp:\\\\link.test\\", L"Go")})
-                            .Objects(L"SCPS", {S::Script(L"", L" http://js.te\tst/a.js")})
-                            .Build()));
+    ASSERT_TRUE(
+        Process(S().Text(L"IMAG", L" B.gif\n")
+                    .List(L"BIMG", {L"\tb2.gif"})
+                    .Text(L"BHTM", L"<form action=\" https://x.test/a.php\">user<input>"
+                                   L"<form action=\"\\\\x.test\\a.php\">pass<input>")
+                    .Objects(L"FRMS", forms)
+                    .List(L"FAMS", {L" http://f.test/"})
+                    .List(L"IFMS", {L"http://i.te\nst/"})
+                    .Objects(L"IMGS", {S::Image(L"\r\nhttp://img.test/a.png"), S::Image(L"\\\\img.test\\b.png")})
+                    .Objects(L"LTGS", {S::Link(L" \\\\icon.test\\", L"", L"shortcut icon")})
+                    .Objects(L"ATGS", {S::Link(L"ht\ttp:\\\\link.test\\", L"Go"), S::Link(L"//bank.test/")})
+                    .Objects(L"SCPS", {S::Script(L"", L" http://js.te\tst/a.js"),
+                                       S::Script(L"", L"\\\\bank.test\\a.js"), S::Script(L"", L"http:bank.test/b.js")})
+                    .Build()));
 
     ASSERT_THAT(page.m_Forms, SizeIs(std::size(kActionShapes)));
     for (size_t i = 0; i < page.m_Forms.size(); ++i)
         EXPECT_EQ(ActionOf(page.m_Forms[i]), kActionShapes[i].read) << testing::PrintToString(kActionShapes[i].written);
     EXPECT_EQ(page.m_Forms[0].m_FormText, L" user ");
+    EXPECT_EQ(page.m_Forms[8].m_FormText, L" pass ");
     EXPECT_EQ(std::tie(page.m_BackgroundImage, page.m_FaviconHost), std::tuple(L"b.gif", L"icon.test"));
     EXPECT_THAT(page.m_BackgroundImages, ElementsAre(L"b2.gif"));
     EXPECT_THAT(page.m_Frames, ElementsAre(L"http://f.test/"));
     EXPECT_THAT(page.m_IFrames, ElementsAre(L"http://i.test/"));
-    EXPECT_THAT(page.m_ImageUrls, ElementsAre(L"http://img.test/a.png"));
-    EXPECT_THAT(page.m_HttpLinks, ElementsAre(L"http://link.test/"));
-    EXPECT_THAT(page.m_ScriptUrls, ElementsAre(L"http://js.test/a.js"));
+    ExpectUrlsOfTheBrowser();
 }
 
 TEST_F(CollectedPage, HugeNumbersNeitherWrapNorSizeAnything)

@@ -40,7 +40,7 @@ TEST(LabelScan, FindsTheTextBesideEachField)
     for (const auto& expected : cases) {
         SCOPED_TRACE(testing::PrintToString(expected.html));
         std::vector<HtmlFormText> forms;
-        HtmlTextStats scan(forms);
+        HtmlTextStats scan(forms, L"http://a.test/");
         scan.Process(expected.html);
         EXPECT_EQ(scan.GetText(), expected.labels);
         EXPECT_EQ(scan.GetFieldCount(), expected.fields);
@@ -51,10 +51,23 @@ TEST(LabelScan, FindsTheTextBesideEachField)
 TEST(LabelScan, GivesEachLabelToTheLastFormBegun)
 {
     std::vector<HtmlFormText> forms;
-    HtmlTextStats(forms).Process(L"none<input><form action=\"a b\">one<input></form>two<input>"
-                                 L"<form action=b.php>three<input><form action=c method=post><form><formula>");
+    HtmlTextStats(forms, L"http://a.test/")
+        .Process(L"none<input><form action=\"a b\">one<input></form>two<input>"
+                 L"<form action=b.php>three<input><form action=c method=post><form><formula>");
     const std::vector<HtmlFormText> expected = {{L" one  two ", L"a b"}, {L" three ", L"b.php>"}, {L"", L"c"}, {}};
     EXPECT_EQ(forms, expected);
+}
+
+// The actions must read as those of the page's forms, with which they are matched.
+TEST(LabelScan, ReadsEachActionAsTheBrowserDoesOnThePage)
+{
+    const std::wstring_view html = L"<form action=\"\\\\x.test\\a.php\"><form action=' http:a.php\n'>";
+    for (const auto& [page, second] : {std::pair(L"http://a.test/", L"a.php"), {L"https://a.test/", L"http://a.php"}}) {
+        std::vector<HtmlFormText> forms;
+        HtmlTextStats(forms, page).Process(html);
+        const std::vector<HtmlFormText> expected = {{L"", L"//x.test/a.php"}, {L"", second}};
+        EXPECT_EQ(forms, expected) << page;
+    }
 }
 
 } // namespace

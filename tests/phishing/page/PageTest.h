@@ -35,6 +35,20 @@ inline const ActionShape kActionShapes[] = {
     {L"https://x.te\nst/a.php\x01 ", {L"https://x.test/a.php", L"https", L"x.test", L"php"}},
     {L"HTTPS:\\\\X.test\\a.php", {L"https://x.test/a.php", L"https", L"x.test", L"php"}},
     {L"\t go\n.PHP ", {L"go.php", L"http", L"site.test", L"php"}},
+    // A host behind two or more slashes of either kind, or behind another scheme than the page's.
+    {L"//x.test/a.php", {L"//x.test/a.php", L"http", L"x.test", L"php"}},
+    {L"///x.test/a.php", {L"//x.test/a.php", L"http", L"x.test", L"php"}},
+    {L"\\\\x.test\\a.php", {L"//x.test/a.php", L"http", L"x.test", L"php"}},
+    {L"/\\x.test/a.php", {L"//x.test/a.php", L"http", L"x.test", L"php"}},
+    {L"\\/x.test/a.php", {L"//x.test/a.php", L"http", L"x.test", L"php"}},
+    {L"https:x.test/a.php", {L"https://x.test/a.php", L"https", L"x.test", L"php"}},
+    {L"https:/x.test/a.php", {L"https://x.test/a.php", L"https", L"x.test", L"php"}},
+    // The page's own scheme, one slash or none: a path on the page's host.
+    {L"http:x.test/a.php", {L"x.test/a.php", L"http", L"site.test", L"php"}},
+    {L"http:/x.test/a.php", {L"/x.test/a.php", L"http", L"site.test", L"php"}},
+    {L"/x.test/a.php", {L"/x.test/a.php", L"http", L"site.test", L"php"}},
+    {L"x.test/a.php", {L"x.test/a.php", L"http", L"site.test", L"php"}},
+    {L"mailto:a@x.test", {L"mailto:a@x.test", L"mailto", L"site.test", L""}},
 };
 
 inline Texts ActionOf(const FormRecord& form)
@@ -52,6 +66,21 @@ protected:
         page = {};
         page.m_pConfiguration = configuration;
         page.m_PageUrl = ParsedUrl(L"http://site.test/Dir/page.html?q=1");
+    }
+
+    // Links, images, scripts and the favicon of both ways' ReadsPageUrlsAsTheBrowserDoes: each host that a URL names
+    // is its own, however the URL is written.
+    void ExpectUrlsOfTheBrowser() const
+    {
+        EXPECT_EQ(page.m_FaviconHost, L"icon.test");
+        EXPECT_THAT(page.m_ImageUrls, ElementsAre(L"http://img.test/a.png", L"http://img.test/b.png"));
+        EXPECT_EQ(page.m_ImageHostCounts.Count(L"img.test"), 2);
+        EXPECT_THAT(page.m_HttpLinks, ElementsAre(L"http://link.test/", L"http://bank.test/"));
+        EXPECT_EQ(page.m_LinkHostCounts.Count(L"bank.test"), 1);
+        EXPECT_THAT(page.m_ScriptUrls, ElementsAre(L"http://js.test/a.js", L"http://bank.test/a.js",
+                                                   L"http://site.test/dir/bank.test/b.js"));
+        EXPECT_THAT(page.m_RelativeLinks, IsEmpty());
+        EXPECT_THAT(page.m_RelativeImages, IsEmpty());
     }
 
     bool Process(PageDomData& input, bool testMode = false)

@@ -185,10 +185,14 @@ TEST_F(Walk, ReadsPageUrlsAsTheBrowserDoes)
                          .attributes = {{L"action", shape.written}},
                          .children = {Input(L"text"), Input(L"password")}});
     nodes.push_back({L"IMG", {{L"src", L"\r\nhttp://img.test/a.png"}}});
+    nodes.push_back({L"IMG", {{L"src", L"\\\\img.test\\b.png"}}});
     nodes.push_back({L"A", {{L"href", L"ht\ttp:\\\\link.test\\"}}});
+    nodes.push_back({L"A", {{L"href", L"//bank.test/"}}});
     nodes.push_back({L"SCRIPT", {{L"src", L" http://js.te\tst/a.js"}}});
+    nodes.push_back({L"SCRIPT", {{L"src", L"\\\\bank.test\\a.js"}}});
+    nodes.push_back({L"SCRIPT", {{L"src", L"http:bank.test/b.js"}}});
     nodes.push_back({L"IFRAME", {{L"src", L"http://i.te\nst/"}}});
-    nodes.push_back({L"LINK", {{L"rel", L"shortcut icon"}, {L"href", L" http://icon.test/"}}});
+    nodes.push_back({L"LINK", {{L"rel", L"shortcut icon"}, {L"href", L" \\\\icon.test\\"}}});
     ASSERT_TRUE(Extract(Document(std::move(nodes))));
 
     ASSERT_THAT(page.m_Forms, SizeIs(std::size(kActionShapes)));
@@ -196,9 +200,7 @@ TEST_F(Walk, ReadsPageUrlsAsTheBrowserDoes)
         EXPECT_EQ(ActionOf(page.m_Forms[i]), kActionShapes[i].read) << testing::PrintToString(kActionShapes[i].written);
     EXPECT_EQ(page.m_FaviconHost, L"icon.test");
     EXPECT_THAT(page.m_IFrames, ElementsAre(L"http://i.test/"));
-    EXPECT_THAT(page.m_ImageUrls, ElementsAre(L"http://img.test/a.png"));
-    EXPECT_THAT(page.m_HttpLinks, ElementsAre(L"http://link.test/"));
-    EXPECT_THAT(page.m_ScriptUrls, ElementsAre(L"http://js.test/a.js"));
+    ExpectUrlsOfTheBrowser();
 }
 
 TEST_F(Walk, CountsAllButReadsOnlyUpToItsLimits)

@@ -1,3 +1,4 @@
+#include "phishing/page/Extraction.h"
 #include "phishing/scoring/methods/ComplexMethods.h"
 #include "tests/phishing/scoring/Scoring.h"
 
@@ -39,6 +40,25 @@ TEST_F(Forms, AreJudgedByWhereTheyPost)
     form.m_bCredentialForm = form.m_bHasInputs = false;
     for (const char* method : {"RelativePhpAction", "HttpsCredentialForm", "HiddenEmailForm"})
         EXPECT_EQ(AskPage(method), Miss()) << method;
+}
+
+// The relative .php test is made on the action as the browser reads it on its page, and names that action.
+TEST_F(Forms, AreRelativeAsTheBrowserReadsThem)
+{
+    FormRecord& form = AddForm(1, 1);
+    const UrlData page = Parsed(L"http://site.test/a/b.html");
+    const std::pair<const wchar_t*, IndicatorResult> cases[] = {
+        {L"\\\\x.test\\login.php", Miss()},
+        {L"/\\x.test/login.php", Miss()},
+        {L"https:x.test/login.php", Miss()},
+        {L"http:login.php", Hit(L"", L"login.php")},
+        {L" x.test\\login.php", Hit(L"", L"x.test/login.php")},
+    };
+    for (const auto& [written, expected] : cases) {
+        form.m_Action = written;
+        ReadFormAction(form, page);
+        EXPECT_EQ(AskPage("RelativePhpAction"), expected) << testing::PrintToString(std::wstring(written));
+    }
 }
 
 TEST_F(Forms, ASingleInputCountsAfterAnotherIndicator)

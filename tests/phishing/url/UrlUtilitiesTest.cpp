@@ -82,28 +82,54 @@ TEST(UrlUtilities, CombinesTextsThatAreTooLongForWinInet)
     EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, nullptr));
 }
 
-// WinINet combines short texts and our own join long ones; the page decides which by the lengths it writes.
+// WinINet combines short texts and our own join long ones; the page decides which by the lengths it writes. Each
+// reference is joined on a page of http and one of https, giving the URL that Chromium makes of it on each.
 TEST(UrlUtilities, BothWaysOfCombiningReadAReferenceAsTheBrowserDoes)
 {
-    const std::wstring shortBase = L"http://a.test/b/c?q";
-    const std::wstring longBase = L"http://a.test/b/c?" + std::wstring(3000, L'q');
-    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
-        {L" https://x.test/a", L"https://x.test/a"},
-        {L"\r\nhttps://x.test/a", L"https://x.test/a"},
-        {L"ht\ttps://x.test/a", L"https://x.test/a"},
-        {L"https://x.te\nst/a", L"https://x.test/a"},
-        {L"https:\\\\x.test\\a", L"https://x.test/a"},
-        {L"\x01 ../d.php \x1F", L"http://a.test/d.php"},
-        {L"\t/d\n", L"http://a.test/d"},
-        {L"\n//e.test/d", L"http://e.test/d"},
-        {L"d\r.php", L"http://a.test/b/d.php"},
+    const std::wstring longQuery(3000, L'q');
+    const struct {
+        const wchar_t* reference;
+        const wchar_t* onHttp;
+        const wchar_t* onHttps;
+    } cases[] = {
+        {L" https://x.test/a", L"https://x.test/a", L"https://x.test/a"},
+        {L"\r\nhttps://x.test/a", L"https://x.test/a", L"https://x.test/a"},
+        {L"ht\ttps://x.test/a", L"https://x.test/a", L"https://x.test/a"},
+        {L"https://x.te\nst/a", L"https://x.test/a", L"https://x.test/a"},
+        {L"https:\\\\x.test\\a", L"https://x.test/a", L"https://x.test/a"},
+        {L"\x01 ../d.php \x1F", L"http://a.test/d.php", L"https://a.test/d.php"},
+        {L"\t/d\n", L"http://a.test/d", L"https://a.test/d"},
+        {L"\n//e.test/d", L"http://e.test/d", L"https://e.test/d"},
+        {L"d\r.php", L"http://a.test/b/d.php", L"https://a.test/b/d.php"},
+        // A host behind two or more slashes of either kind.
+        {L"//x.test/a.php", L"http://x.test/a.php", L"https://x.test/a.php"},
+        {L"///x.test/a.php", L"http://x.test/a.php", L"https://x.test/a.php"},
+        {L"\\\\x.test\\a.php", L"http://x.test/a.php", L"https://x.test/a.php"},
+        {L"/\\x.test/a.php", L"http://x.test/a.php", L"https://x.test/a.php"},
+        {L"\\/x.test/a.php", L"http://x.test/a.php", L"https://x.test/a.php"},
+        {L"\\\\bank.test\\a.js", L"http://bank.test/a.js", L"https://bank.test/a.js"},
+        // Another scheme than the page's finds the host behind any slashes; the page's own makes a path.
+        {L"https:x.test/a.php", L"https://x.test/a.php", L"https://a.test/b/x.test/a.php"},
+        {L"https:/x.test/a.php", L"https://x.test/a.php", L"https://a.test/x.test/a.php"},
+        {L"http:bank.test/a.js", L"http://a.test/b/bank.test/a.js", L"http://bank.test/a.js"},
+        {L"http:/x.test/a.php", L"http://a.test/x.test/a.php", L"http://x.test/a.php"},
+        {L"http:\\\\x.test\\a.php", L"http://x.test/a.php", L"http://x.test/a.php"},
+        {L"http:\\x.test\\a.php", L"http://a.test/x.test/a.php", L"http://x.test/a.php"},
+        // Near misses: one slash, or none, is a path on the page's host.
+        {L"/x.test/a.php", L"http://a.test/x.test/a.php", L"https://a.test/x.test/a.php"},
+        {L"\\x.test\\a.php", L"http://a.test/x.test/a.php", L"https://a.test/x.test/a.php"},
+        {L"x.test/a.php", L"http://a.test/b/x.test/a.php", L"https://a.test/b/x.test/a.php"},
+        {L"x.test\\a.php", L"http://a.test/b/x.test/a.php", L"https://a.test/b/x.test/a.php"},
     };
-    for (const auto& [reference, expected] : cases) {
-        for (const std::wstring& base : {shortBase, longBase}) {
-            std::wstring combined;
-            EXPECT_TRUE(CombineUrl(base, reference, combined));
-            EXPECT_EQ(combined, expected)
-                << testing::PrintToString(std::wstring(reference)) << " on a base of " << base.size();
+    for (const auto& [reference, onHttp, onHttps] : cases) {
+        for (const auto& [scheme, expected] : {std::pair(L"http", onHttp), {L"https", onHttps}}) {
+            for (const std::wstring& query : {std::wstring(L"q"), longQuery}) {
+                const std::wstring base = scheme + std::wstring(L"://a.test/b/c?") + query;
+                std::wstring combined;
+                EXPECT_TRUE(CombineUrl(base, reference, combined));
+                EXPECT_EQ(combined, expected)
+                    << testing::PrintToString(std::wstring(reference)) << " on a base of " << base.size();
+            }
         }
     }
 }
