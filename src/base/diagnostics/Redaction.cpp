@@ -42,8 +42,7 @@ bool ContinuesPath(wchar_t unit)
 
 bool EqualsNoCase(std::wstring_view text, std::wstring_view lowerCase)
 {
-    return text.size() == lowerCase.size() &&
-           std::ranges::equal(text, lowerCase, [](wchar_t found, wchar_t wanted) {
+    return text.size() == lowerCase.size() && std::ranges::equal(text, lowerCase, [](wchar_t found, wchar_t wanted) {
                return (IsLetter(found) ? static_cast<wchar_t>(found | kLowerCaseBit) : found) == wanted;
            });
 }
@@ -72,8 +71,8 @@ public:
                 continue;
             }
             // An escape before a word ends what stands before it: "?u%3Dhttps%3A%2F%2F...".
-            const bool startsWord = at == tokenStart || !IsSchemeUnit(m_text[at - 1]) ||
-                                    (at >= tokenStart + 3 && m_text[at - 3] == L'%');
+            const bool startsWord =
+                at == tokenStart || !IsSchemeUnit(m_text[at - 1]) || (at >= tokenStart + 3 && m_text[at - 3] == L'%');
             if (IsLetter(unit) && startsWord)
                 at = AfterScheme(at, inQuery);
             else if (IsSlash(unit) && (at == tokenStart || !ContinuesPath(m_text[at - 1])))
@@ -140,8 +139,8 @@ private:
         size_t lastAt = kNone;
         for (; end < m_text.size(); ++end) {
             const wchar_t unit = m_text[end];
-            if ((m_inProse && EndsUrlInText(unit)) || SlashAt(end, special, encoded) || unit == L'?' ||
-                unit == L'#' || (inQuery && unit == L'&'))
+            if ((m_inProse && EndsUrlInText(unit)) || SlashAt(end, special, encoded) || unit == L'?' || unit == L'#' ||
+                (inQuery && unit == L'&'))
                 break;
             if (encoded && (IsEscapeAt(end, L"3f") || IsEscapeAt(end, L"23")))
                 break;

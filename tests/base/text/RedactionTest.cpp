@@ -1,4 +1,5 @@
 #include "base/diagnostics/Redaction.h"
+
 #include "base/text/Url.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,8 @@ namespace {
 
 struct Redaction {
     std::wstring text;
-    std::wstring inProse;                  // what WithoutPasswords leaves of it
-    std::optional<std::wstring> asOneUrl;  // what UrlWithoutPassword leaves; none for a text that is no link
+    std::wstring inProse;                 // what WithoutPasswords leaves of it
+    std::optional<std::wstring> asOneUrl; // what UrlWithoutPassword leaves; none for a text that is no link
 };
 
 // Each shape beside its near misses. Only ":" and the password go, up to the "@" that ends the authority.
@@ -47,14 +48,15 @@ const Redaction kRedactions[] = {
     // A proxy's target is a URL of its own, as written and percent-encoded in either case; it ends at its "&".
     {L"http://proxy.test/?u=https://gina:pw@pw2.test/", L"http://proxy.test/?u=https://gina@pw2.test/",
      L"http://proxy.test/?u=https://gina@pw2.test/"},
-    {L"http://proxy.test/?u=https%3A%2F%2Fhana%3Apw%40pw3.test%2F", L"http://proxy.test/?u=https%3A%2F%2Fhana%40pw3.test%2F",
+    {L"http://proxy.test/?u=https%3A%2F%2Fhana%3Apw%40pw3.test%2F",
+     L"http://proxy.test/?u=https%3A%2F%2Fhana%40pw3.test%2F",
      L"http://proxy.test/?u=https%3A%2F%2Fhana%40pw3.test%2F"},
     {L"?u=https%3a%2f%2fhana%3apw%40pw3.test&v=a%40b", L"?u=https%3a%2f%2fhana%40pw3.test&v=a%40b",
      L"?u=https%3a%2f%2fhana%40pw3.test&v=a%40b"},
     {L"http://p.test/?u=https://g:pw@pw2.test&v=a@b", L"http://p.test/?u=https://g@pw2.test&v=a@b",
      L"http://p.test/?u=https://g@pw2.test&v=a@b"},
-    {L"http://p.test/?r=x%26u%3Dhttps%3A%2F%2Fg%3Apw%40pw2.test", L"http://p.test/?r=x%26u%3Dhttps%3A%2F%2Fg%40pw2.test",
-     L"http://p.test/?r=x%26u%3Dhttps%3A%2F%2Fg%40pw2.test"},
+    {L"http://p.test/?r=x%26u%3Dhttps%3A%2F%2Fg%3Apw%40pw2.test",
+     L"http://p.test/?r=x%26u%3Dhttps%3A%2F%2Fg%40pw2.test", L"http://p.test/?r=x%26u%3Dhttps%3A%2F%2Fg%40pw2.test"},
     {L"http://p.test/?u=https%3A%2F%2Fa.test%2Fx%40y", L"http://p.test/?u=https%3A%2F%2Fa.test%2Fx%40y",
      L"http://p.test/?u=https%3A%2F%2Fa.test%2Fx%40y"},
     // A link is read as the browser reads it, while in prose a blank or a control ends a URL.
@@ -62,8 +64,8 @@ const Redaction kRedactions[] = {
     {L"https://u:p w@y.test/", L"https://u:p w@y.test/", L"https://u@y.test/"},
     // Prose: nothing but a password changes.
     {L"Visit https://a.test now. Contact: bob@x.com", L"Visit https://a.test now. Contact: bob@x.com", std::nullopt},
-    {L"Mail bob@x.com, see http://me:pw@a.test/, at 10:30@home", L"Mail bob@x.com, see http://me@a.test/, at 10:30@home",
-     std::nullopt},
+    {L"Mail bob@x.com, see http://me:pw@a.test/, at 10:30@home",
+     L"Mail bob@x.com, see http://me@a.test/, at 10:30@home", std::nullopt},
     {L"<a href=\"https://u:pw@y.test/\">u:pw@y</a>", L"<a href=\"https://u@y.test/\">u:pw@y</a>", std::nullopt},
     {L"<form action=//u:pw@y.test/a>", L"<form action=//u@y.test/a>", std::nullopt},
     {L"label: HTTP:\\\\me:secret@a.test", L"label: HTTP:\\\\me@a.test", std::nullopt},

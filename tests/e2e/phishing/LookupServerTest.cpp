@@ -138,7 +138,8 @@ TEST_F(LookupServerSerialTest, NoPasswordReachesTheServerTheCacheOrATrace)
                                                       testing::Not(HasSubstr("pw")))));
         EXPECT_THAT(server.ReadLine(), Request("lookup http://next.test/", "&PRIV=1"));
     }
-    EXPECT_THAT(traces.Lines(), testing::Each(AllOf(testing::Not(HasSubstr(L"pw@")), testing::Not(HasSubstr(L"3Apw")))));
+    EXPECT_THAT(traces.Lines(),
+                testing::Each(AllOf(testing::Not(HasSubstr(L"pw@")), testing::Not(HasSubstr(L"3Apw")))));
 }
 
 TEST_F(LookupServerSerialTest, TheVerdictCacheNamesAURLWithoutItsPassword)
