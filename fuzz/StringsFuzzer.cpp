@@ -1,3 +1,4 @@
+#include "base/diagnostics/Redaction.h"
 #include "base/text/StringUtilities.h"
 #include "base/text/Url.h"
 #include "base/text/WordHashList.h"
@@ -111,6 +112,33 @@ void CheckTokens(const std::wstring& text)
     Require(covered == visible);
 }
 
+// A redaction only takes passwords out. In prose each cut begins with a colon, plain or escaped, ends before an "@"
+// and crosses no blank, control, quote, "<" or ">"; one URL only loses units. A text without an "@" stays whole.
+void CheckRedaction(const std::wstring& text)
+{
+    const auto isPlainOrEscaped = [&](size_t at, wchar_t plain, std::wstring_view escape) {
+        return text[at] == plain || text.compare(at, 3, escape) == 0 || text.compare(at, 3, ToLowerCopy(escape)) == 0;
+    };
+    size_t end = 0;
+    for (const TextRange& range : FindUrlPasswords(text, UrlText::HoldsUrls)) {
+        Require(end <= range.begin && range.begin < range.end && range.end < text.size());
+        Require(isPlainOrEscaped(range.begin, L':', L"%3A") && isPlainOrEscaped(range.end, L'@', L"%40"));
+        Require(std::ranges::none_of(text.substr(range.begin, range.end - range.begin), [](wchar_t unit) {
+            return unit <= L' ' || unit == 0x7F || unit == L'"' || unit == L'\'' || unit == L'<' || unit == L'>';
+        }));
+        end = range.end;
+    }
+
+    const std::wstring url = UrlWithoutPassword(text);
+    Require(MayHoldPassword(text) || (url == text && WithoutPasswords(text) == text));
+    size_t at = 0;
+    for (const wchar_t unit : url) {
+        while (at < text.size() && text[at] != unit)
+            ++at;
+        Require(at++ < text.size());
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -125,6 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Require(Cleaned(text, CollapseRepeatedChars) == SlowCollapse(text));
     CheckSearch(text);
     CheckTokens(text);
+    CheckRedaction(text);
 
     const std::wstring collapsed = CollapseWhitespace(text, false);
     Require(CollapseWhitespace(collapsed, false) == collapsed);

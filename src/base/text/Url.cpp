@@ -1,6 +1,7 @@
 #include "base/text/Url.h"
 
 #include "base/diagnostics/Guard.h"
+#include "base/diagnostics/Redaction.h"
 #include "base/text/StringUtilities.h"
 
 #include <algorithm>
@@ -190,6 +191,36 @@ std::wstring ReadHostReference(std::wstring reference, std::wstring_view base)
     if (url.starts_with(L"//") && baseScheme && FindsHostBehindSlashes(*baseScheme))
         url.insert(0, std::wstring(*baseScheme) + L':');
     return url;
+}
+
+std::wstring UrlWithoutPassword(std::wstring_view url)
+{
+    if (!MayHoldPassword(url))
+        return std::wstring(url);
+
+    // The browser's reading only drops units and turns "\" into "/", so each unit that it keeps is the next one of
+    // the written text that matches. Should a reading ever do more, the written text is searched as it stands.
+    const std::wstring read = ReadWrittenUrl(std::wstring(url));
+    std::vector<TextRange> ranges = FindUrlPasswords(read, UrlText::IsOneUrl);
+    if (ranges.empty())
+        return std::wstring(url);
+    std::vector<size_t> written(read.size() + 1, url.size());
+    for (size_t unit = 0, at = 0; unit < read.size(); ++unit, ++at) {
+        const auto keeps = [&](wchar_t found) { return found == read[unit] || (found == L'\\' && read[unit] == L'/'); };
+        at = std::find_if(url.begin() + at, url.end(), keeps) - url.begin();
+        if (at == url.size())
+            return WithoutRanges(url, FindUrlPasswords(url, UrlText::IsOneUrl));
+        written[unit] = at;
+    }
+    for (TextRange& range : ranges)
+        range = {written[range.begin], written[range.end]};
+    return WithoutRanges(url, ranges);
+}
+
+void RemoveUrlPassword(std::wstring& url)
+{
+    if (MayHoldPassword(url))
+        url = UrlWithoutPassword(url);
 }
 
 uint16_t DefaultPort(UrlScheme scheme)

@@ -2,10 +2,10 @@
 
 #include "base/diagnostics/ErrorEvent.h"
 #include "base/diagnostics/Guard.h"
-#include "base/diagnostics/Redaction.h"
 #include "base/diagnostics/Trace.h"
 #include "base/platform/CodePage.h"
 #include "base/text/NullableText.h"
+#include "base/text/Url.h"
 #include "frame/EventLogWriter.h"
 #include "frame/HostAccess.h"
 #include "frame/ModuleLoader.h"
@@ -272,7 +272,7 @@ HRESULT CZPEXEngineHost::LogSiteEvent(std::wstring_view url, SiteEvent code)
             Trace(Severity::Error, L"Cannot make a record for the log of sites");
             return E_OUTOFMEMORY;
         }
-        if (!record->SetItem(kSiteItem, site.Get()) || !site->SetText(kUrlItem, WithoutPasswords(url).c_str())) {
+        if (!record->SetItem(kSiteItem, site.Get()) || !site->SetText(kUrlItem, UrlWithoutPassword(url).c_str())) {
             Trace(Severity::Error, L"Cannot put the URL into the record: {}", GetLastError());
             return S_OK;
         }

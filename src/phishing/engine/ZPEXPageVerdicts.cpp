@@ -1,6 +1,7 @@
 #include "base/diagnostics/ExecutionTimeTrace.h"
 #include "base/diagnostics/Guard.h"
 #include "base/diagnostics/Redaction.h"
+#include "base/text/Url.h"
 #include "phishing/engine/ZPEXPage.h"
 #include "phishing/server/HTTPUtilities.h"
 
@@ -38,8 +39,8 @@ EngineResults Summarize(const CPageAnalysisData& page)
     RemovePasswords(summary.m_formTexts);
     std::ranges::copy(page.m_ReservedTexts.begin(), page.m_ReservedTexts.end() - 1, summary.m_fullCopyTexts.begin());
     summary.m_lastReservedText = page.m_ReservedTexts.back();
-    summary.m_pageUrl = WithoutPasswords(page.m_PageUrl.m_url);
-    summary.m_secondUrl = WithoutPasswords(page.m_SecondUrl.m_url);
+    summary.m_pageUrl = UrlWithoutPassword(page.m_PageUrl.m_url);
+    summary.m_secondUrl = UrlWithoutPassword(page.m_SecondUrl.m_url);
     summary.m_resultCode = page.m_nRefreshDelay;
     summary.m_textAsImages = page.m_bTextAsImages;
     summary.m_extractionComplete = page.m_bComplete;

@@ -2,6 +2,7 @@
 #include "base/diagnostics/Guard.h"
 #include "base/diagnostics/Redaction.h"
 #include "base/diagnostics/Trace.h"
+#include "base/text/Url.h"
 #include "phishing/scoring/IndicatorsData.h"
 #include "phishing/scoring/ScoringSettings.h"
 #include "phishing/scoring/methods/ComplexMethods.h"
@@ -39,6 +40,11 @@ void StripPasswords(IndicatorResult& record, const AnalysisFieldValue& field, Fi
         if (!field.text.empty() && record.detailText == field.text)
             record.detailText.clear();
         record.foundText.clear();
+    }
+    // A URL field's text is one URL, whose password may hold blanks once decoded ("me:se%20cret@").
+    if (id == FieldId::Url || id == FieldId::Links || id == FieldId::FormActions || id == FieldId::ImagePaths) {
+        RemoveUrlPassword(record.foundText);
+        RemoveUrlPassword(record.detailText);
     }
     RemovePasswords(record.foundText);
     RemovePasswords(record.detailText);

@@ -4,6 +4,7 @@
 #include "base/diagnostics/Trace.h"
 #include "base/platform/CodePage.h"
 #include "base/text/StringUtilities.h"
+#include "base/text/Url.h"
 #include "frame/ProductInfo.h"
 #include "phishing/server/WinHttpClient.h"
 #include "phishing/storage/Encryption.h"
@@ -131,7 +132,8 @@ std::optional<Verdict> HTTPUtilities::AskForVerdict(StringIndex command, std::ws
 // Throws when memory is short: half a request, or one whose URL is in the clear, must not go out.
 std::string HTTPUtilities::BuildBaseQuery(std::wstring_view url, StringIndex command)
 {
-    m_lastUrl = url;
+    // The server learns the user name, which may pose as a host ("http://bank.test@evil.test/"), but never a password.
+    m_lastUrl = UrlWithoutPassword(url);
     std::string bytes = StringUtilities::WideToUtf8(m_lastUrl);
     if (!Encrypt(bytes.data(), bytes.data(), bytes.size()))
         throw std::bad_alloc();

@@ -5,6 +5,7 @@
 #include "base/hash/MD5Digest.h"
 #include "base/platform/CodePage.h"
 #include "base/platform/Path.h"
+#include "base/text/Url.h"
 
 #include <chrono>
 #include <mutex>
@@ -71,7 +72,8 @@ void CZPEXVerdictCache::Store(const std::wstring& url, Verdict verdict)
 std::wstring CZPEXVerdictCache::MakeValueName(const std::wstring& url)
 {
     MD5Digest digest;
-    digest.ComputeString(ToNarrow(url, CodePage::ThreadAnsi).c_str());
+    // An unsalted digest of a URL with its password would let a guessed password be confirmed from the store.
+    digest.ComputeString(ToNarrow(UrlWithoutPassword(url), CodePage::ThreadAnsi).c_str());
     return digest.GetHexString();
 }
 

@@ -81,7 +81,8 @@ HRESULT CLookup::AddURL(const wchar_t* url)
         return E_INVALIDARG;
 
     return Guarded(OnException{E_OUTOFMEMORY, E_UNEXPECTED}, [&] {
-        std::wstring cutUrl = CutToRatedLength(url);
+        // The service rates the host; the password of the URL or of a proxy's target in it is none of its business.
+        std::wstring cutUrl = CutToRatedLength(UrlWithoutPassword(url));
         RefPtr<CRatingResult> record;
         if (const auto cache = SharedRatingCache(); cache && cache->Lookup(cutUrl.c_str(), record.Put()) == S_OK) {
             Trace(Severity::Information, L"The rating of {} is cached", cutUrl);

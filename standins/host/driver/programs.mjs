@@ -22,14 +22,18 @@ class Program extends EventEmitter {
   hasEnded = false;
   #child;
 
-  constructor(name, args, env) {
+  /** With `errors`, what the program writes to standard error goes there, a line an entry, and not to ours. */
+  constructor(name, args, env, { errors } = {}) {
     super();
     const file = path.join(binaries, `${name}.exe`);
     if (!fs.existsSync(file)) throw new Error(`${file} has not been built`);
     if (process.env.HEXPANE_WINE !== 'up') throw new Error('this has to run under scripts/with-wine');
 
     this.name = name;
-    this.#child = spawn('wine', [file, ...args], { env, stdio: ['pipe', 'pipe', 'inherit'] });
+    this.#child = spawn('wine', [file, ...args], { env, stdio: ['pipe', 'pipe', errors ? 'pipe' : 'inherit'] });
+    if (errors) {
+      readline.createInterface({ input: this.#child.stderr, crlfDelay: Infinity }).on('line', (line) => errors.push(line));
+    }
     this.#child.stdin.on('error', () => {}); // `ended` tells of a program that has gone
     readline.createInterface({ input: this.#child.stdout, crlfDelay: Infinity }).on('line', (line) => this.emit('line', line));
     this.ended = once(this.#child, 'close').then(([code, signal]) => {
@@ -98,8 +102,8 @@ export class HostProgram extends Program {
   #waiting = new Map();
   #lastId = 0;
 
-  constructor(kind, env) {
-    super('HexpaneHost', [String(kind)], env);
+  constructor(kind, env, options) {
+    super('HexpaneHost', [String(kind)], env, options);
     this.on('line', (line) => this.#receive(JSON.parse(line)));
   }
 

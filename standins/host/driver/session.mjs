@@ -48,6 +48,8 @@ export class Session {
   /** What the module has asked the host to open: { url, fullReport, paneState } for reports, URLs for navigations. */
   reports = [];
   navigations = [];
+  /** With the option `trace`, every line that the host has written to standard error: its traces among them. */
+  traces = [];
 
   #folder;
   #env;
@@ -67,6 +69,7 @@ export class Session {
    *   that does not isolate it would.
    * @param {Object<string, string[]|false>} [options.services] Arguments for a service, or false to do without it.
    * @param {Array<[string, string, number]>} [options.settings] Key, name and value, set before the module loads.
+   * @param {number} [options.trace] The level up to which the module traces into `traces` (2 to 5).
    */
   static async start(options = {}) {
     const session = new Session();
@@ -197,10 +200,13 @@ export class Session {
 
   async #start({
     kind = 3, config, sites = path.join(samples, 'sites'), pinned = false, isolated = true, services = {}, settings = [],
+    trace,
   }) {
     this.#makeProfile(config);
     this.#web = new Web(sites);
-    this.#host = new HostProgram(kind, this.#env);
+    this.#host = trace
+      ? new HostProgram(kind, { ...this.#env, HEXPANE_TRACE: String(trace) }, { errors: this.traces })
+      : new HostProgram(kind, this.#env);
     this.#host.on('status', (status) => this.statuses.push(status));
     this.#host.on('report', (report) => this.reports.push(report));
     this.#host.on('navigate', (url) => this.navigations.push(url));

@@ -116,6 +116,43 @@ TEST_F(LookupServerSerialTest, ALookupAsksAboutThePageBehindAProxy)
     EXPECT_EQ(CachedVerdict(L"http://imitation.test/"), std::nullopt);
 }
 
+// The user name stays, so that the server sees a host that poses as another; the password goes, as written and as a
+// proxy's target carries it, also percent-encoded. The cache is named by the URL without it.
+TEST_F(LookupServerSerialTest, NoPasswordReachesTheServerTheCacheOrATrace)
+{
+    LookupServer server(kVerdicts);
+    SetSetting(L"ForcePhishingLookup_OnContentLoaded", 1);
+    const standin::Tab& tab = Start();
+    const TraceCapture traces(Severity::Verbose);
+
+    const std::wstring url = L"http://alice:pw@imitation.test/login?id=1";
+    EXPECT_EQ(Judge(tab, url, kHarmlessTitle), Status(700, 9, true));
+    EXPECT_THAT(server.ReadLine(), Request("lookup http://alice@imitation.test/login?id=1", "&PRIV=1"));
+    EXPECT_THAT(server.ReadLine(), Request("lookup http://next.test/", "&PRIV=1"));
+    EXPECT_EQ(CachedVerdict(L"http://alice@imitation.test/login?id=1"), std::nullopt) << "a look-up is not cached";
+
+    for (const wchar_t* proxied : {L"http://proxy.test/go?u=http://gina:pw@imitation.test/",
+                                   L"http://proxy.test/go?u=http%3A%2F%2Fhana%3Apw%40imitation.test%2F"}) {
+        EXPECT_EQ(Judge(tab, proxied, kHarmlessTitle), Status(700, 9, true)) << proxied;
+        EXPECT_THAT(server.ReadLine(), Optional(AllOf(StartsWith("lookup http://"), HasSubstr("@imitation.test/ "),
+                                                      testing::Not(HasSubstr("pw")))));
+        EXPECT_THAT(server.ReadLine(), Request("lookup http://next.test/", "&PRIV=1"));
+    }
+    EXPECT_THAT(traces.Lines(),
+                testing::Each(AllOf(testing::Not(HasSubstr(L"pw@")), testing::Not(HasSubstr(L"3Apw")))));
+}
+
+TEST_F(LookupServerSerialTest, TheVerdictCacheNamesAURLWithoutItsPassword)
+{
+    LookupServer server(kVerdicts);
+    EXPECT_EQ(Judge(Start(), L"http://alice:pw@imitation.test/login?id=1", kSuspiciousTitle), Status(700, 9, true));
+    EXPECT_THAT(server.ReadLine(), Request("check http://alice@imitation.test/login?id=1", "&PRIV=1"));
+    EXPECT_EQ(CachedVerdict(L"http://alice@imitation.test/login?id=1"), Verdict::KnownPhishing);
+    EXPECT_EQ(CachedVerdict(L"http://alice:other@imitation.test/login?id=1"), Verdict::KnownPhishing);
+    EXPECT_EQ(CZPEXVerdictCache::MakeValueName(L"http://alice:pw@imitation.test/"),
+              CZPEXVerdictCache::MakeValueName(L"http://alice@imitation.test/"));
+}
+
 TEST_F(LookupServerSerialTest, AWholePageIsCheckedUnderItsURL)
 {
     LookupServer server(kVerdicts);

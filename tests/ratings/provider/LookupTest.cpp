@@ -95,7 +95,8 @@ TEST_F(LookupTest, CuttingALongUrlNeverChangesItsHost)
 {
     Ask({L"http://good.t/"})->ParseReply(Reply({{.site = L"good.t"}}).Get());
     const std::pair<std::wstring, const wchar_t*> cases[] = {
-        {L"http://good.t:" + std::wstring(3000, L'0') + L"@evil.t/x?y", L"http://evil.t/x?y"},
+        // The padding stood where a password goes, so it goes as one; the user name stays.
+        {L"http://good.t:" + std::wstring(3000, L'0') + L"@evil.t/x?y", L"http://good.t@evil.t/x?y"},
         {L"http://" + std::wstring(2070, L'u') + L"@good.t.evil.t:81", L"http://good.t.evil.t:81/"},
         {L"http:" + std::wstring(2073, L'/') + L"good.t.evil.t/", L"http://good.t.evil.t/"},
     };
