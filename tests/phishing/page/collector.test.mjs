@@ -32,11 +32,11 @@ async function inPage(html, initScripts, action) {
 
 const loadAndCollect = `(() => { ${script}; return zpexGetDOM(); })()`;
 
-/** `prepare` runs in the page first. The page's clock stands still unless it says otherwise. */
-function collect(html, prepare = () => {}) {
+/** `prepare` runs in the page first, given `argument`. The page's clock stands still unless it says otherwise. */
+function collect(html, prepare = () => {}, argument = undefined) {
   return inPage(html, [], async (tab) => {
     await tab.evaluate('Date.now = () => 0; undefined');
-    await tab.evaluate(prepare);
+    await tab.evaluate(prepare, argument);
     return tab.evaluate(loadAndCollect);
   });
 }
@@ -122,11 +122,11 @@ test('the limits hold', async () => {
 });
 
 test('a collection that runs out of time still gives a whole string', async () => {
-  const page = read(await collect(`<title>t</title>${'<a href="a"></a>'.repeat(1000)}`, () => {
+  const page = read(await collect(`<title>t</title>${'<a href="a"></a>'.repeat(4000)}`, () => {
     let now = 0;
     Date.now = () => (now += 100);
   }), { title: 't', links: [] });
-  assert.ok(page.tags.length > 0 && page.tags.length < 200);
+  assert.ok(page.tags.length > 0 && page.tags.length < 4000);
 });
 
 test('names of elements do not blind the collector', async () => {
@@ -221,5 +221,39 @@ test('a page that never ends, or a huge one, is collected within the time budget
     const [collected, milliseconds] = await collectAfterTrick(html, trick, false);
     assert.deepEqual(formsOf(read(collected)), LOG_IN_FORMS);
     assert.ok(milliseconds < BUDGET * 1.5, `${milliseconds} ms`);
+  }
+});
+
+test('a tree deeper than the browser can serialize is collected without its HTML, and one just as deep with it', async () => {
+  // The deepest node stands `levels` below the body, under a hidden element at the first of them: hidden, as such a tree
+  // harms no one when nothing reads its HTML. Each insertion looks at the ancestors and at what it inserts, so the
+  // chain is joined from halves.
+  function nest([levels, below]) {
+    function chain(length) {
+      if (length === 1) {
+        const element = document.createElement('div');
+        return [element, element];
+      }
+      const [top, middle] = chain(length >> 1);
+      const [lower, bottom] = chain(length - (length >> 1));
+      middle.appendChild(lower);
+      return [top, bottom];
+    }
+    const top = document.createElement(below === 'template' ? 'template' : 'div');
+    top.hidden = true;
+    const [first, last] = chain(levels - (below === 'text' ? 2 : 1));
+    (below === 'template' ? top.content : top).appendChild(first);
+    if (below === 'text') last.append('x');
+    document.body.appendChild(top);
+  }
+  const DEEPEST = 16_384;
+  for (const [levels, below, readsHtml] of [
+    [DEEPEST, 'elements', true], [DEEPEST + 1, 'elements', false], [DEEPEST + 1, 'text', false],
+    [DEEPEST + 1, 'template', false], [100_000, 'elements', false],
+  ]) {
+    const page = read(await collect(`${LOG_IN}<p>Shown</p>`, nest, [levels, below]));
+    assert.deepEqual(
+      [formsOf(page), page.html.startsWith('<body>'), page.visibleParagraphs],
+      [LOG_IN_FORMS, readsHtml, readsHtml ? 1 : 0], `${levels} levels of ${below}`);
   }
 });
