@@ -158,6 +158,18 @@ test('values that are no plain strings do not corrupt the format', async () => {
   read(collected, { links: ['http://site.test/b'], comments: ['a'], values: '' });
 });
 
+test('a text too long for the string leaves only itself out, and a long one that fits is kept', async () => {
+  const page = read(await collect('<title>t</title><form><button>Send</button></form><a href="a">Next</a>', () => {
+    const long = 'x'.repeat(2 ** 29 - 24);
+    const { get: innerText } = Object.getOwnPropertyDescriptor(HTMLElement.prototype, 'innerText');
+    Object.defineProperty(HTMLElement.prototype, 'innerText', {
+      get() { return this === document.body ? long : innerText.call(this); },
+    });
+    document.title = 'T'.repeat(1_000_000);
+  }), { text: '', buttons: ['send'], linkTexts: ['next'], links: ['http://site.test/a'] });
+  assert.equal(page.title, 't'.repeat(1_000_000));
+});
+
 const LOG_IN = `<title>Sign in</title><form action="/login.php"><input name="user"><input type="password" name="pass">
   <button>Sign in</button></form><a href="/help">Help</a>`;
 const LOG_IN_FORMS = [{ action: '/login.php', inputs: 2, passwords: 1 }];
@@ -212,12 +224,18 @@ for (const loadedFirst of [false, true]) {
     });
 }
 
-test('a page that never ends, or a huge one, is collected within the time budget', async () => {
+test('a page that never ends, or a huge one, is collected within the time budget, even where the clock stands still', async () => {
   const BUDGET = 1000;
   const endlessText = `Object.defineProperty(Node.prototype, 'firstChild', { get: () => document.createTextNode('x') });`;
   const endlessElements = `Object.defineProperty(Node.prototype, 'firstChild', { get: () => document.createElement('i') });`;
+  const endlessSiblings = `Object.defineProperty(Node.prototype, 'nextSibling', { get: () => document.createTextNode('x') });`;
+  const stillClock = 'Date.now = performance.now = () => 0;';
   const huge = `${LOG_IN}${'<div><p>text <i>x</i></p><a href="a">a</a></div>'.repeat(100_000)}`;
-  for (const [html, trick] of [[LOG_IN, endlessText], [LOG_IN, endlessElements], [huge, '']]) {
+  for (const [html, trick] of [
+    [LOG_IN, endlessText], [LOG_IN, endlessElements], [huge, ''],
+    [LOG_IN, stillClock + endlessText], [LOG_IN, stillClock + endlessElements], [LOG_IN, stillClock + endlessSiblings],
+    [huge, stillClock],
+  ]) {
     const [collected, milliseconds] = await collectAfterTrick(html, trick, false);
     assert.deepEqual(formsOf(read(collected)), LOG_IN_FORMS);
     assert.ok(milliseconds < BUDGET * 1.5, `${milliseconds} ms`);
