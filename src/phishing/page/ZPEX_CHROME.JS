@@ -17,11 +17,13 @@ function ZPEXCollect() {
     const LONGEST_WORD_COMPARED = 8; // "textarea", "checkbox"
 
     // The clock bounds the collection, but the page may have replaced it. One that races cannot end it before it has
-    // visited this much: a whole form at its limit, or all of a small page. One that stands still cannot keep it
-    // going, since every stage also ends at a count; the walk from node to node, which counts only elements and
-    // comments against its limit, also ends after this many nodes of any kind. A page that the browser has parsed
+    // visited this much: a whole form at its limit, or all of a small page; each stretch of text read counts as a
+    // visit too, so that a page whose every element holds much cannot make that long. One that stands still cannot
+    // keep it going, since every stage also ends at a count; the walk from node to node, which counts only elements
+    // and comments against its limit, also ends after this many nodes of any kind. A page that the browser has parsed
     // has at most about one other node beside each element.
     const VISITS_BEFORE_THE_CLOCK = 2000;
+    const TEXT_PER_VISIT = 1024;
     const MOST_NODES_WALKED = 50000;
 
     // The browser serializes a tree by recursion, and one nested deep enough ends the tab's renderer when its HTML is
@@ -364,6 +366,7 @@ function ZPEXCollect() {
 
     // How many more units of text the string of the current collection can take.
     let roomForTexts = 0;
+    const textVisits = length => (length - length % TEXT_PER_VISIT) / TEXT_PER_VISIT;
 
     // Items joined by the separator, as they will stand in the string.
     class Items {
@@ -589,6 +592,7 @@ function ZPEXCollect() {
         isTimedOut = false;
         visits = 0;
         nodesWalked = 0;
+        roomAtStart = roomForTexts;
         serializable = undefined;
 
         SetMaxTime(milliseconds) {
@@ -597,10 +601,18 @@ function ZPEXCollect() {
         }
 
         TimedOut() {
-            if (!this.isTimedOut && this.visits >= VISITS_BEFORE_THE_CLOCK && this.endTime !== undefined &&
+            if (!this.isTimedOut && this.endTime !== undefined &&
+                this.visits + textVisits(this.roomAtStart - roomForTexts) >= VISITS_BEFORE_THE_CLOCK &&
                 now() > this.endTime)
                 this.isTimedOut = true;
             return this.isTimedOut;
+        }
+
+        // A text of the page's that is read but not kept, counted as visits.
+        Weigh(text) {
+            if (isText(text))
+                this.visits += textVisits(text.length);
+            return text;
         }
 
         // Whether the HTML of the page can be read without harm; measured once, when first asked.
@@ -739,11 +751,12 @@ function ZPEXCollect() {
             break;
         }
         case "OBJECT":
-            page.hasFlash ||= page.CanSerialize() && mentionsFlash(read(element, Trusted.innerHTML, "innerHTML"));
+            page.hasFlash ||=
+                page.CanSerialize() && mentionsFlash(page.Weigh(read(element, Trusted.innerHTML, "innerHTML")));
             break;
         case "P":
             page.paragraphs++;
-            if (page.CanSerialize() && read(element, Trusted.innerHTML, "innerHTML"))
+            if (page.CanSerialize() && page.Weigh(read(element, Trusted.innerHTML, "innerHTML")))
                 page.visibleParagraphs++;
             page.AddSig(Letter.NewLine);
             break;

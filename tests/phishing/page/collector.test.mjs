@@ -230,9 +230,15 @@ test('a page that never ends, or a huge one, is collected within the time budget
   const endlessElements = `Object.defineProperty(Node.prototype, 'firstChild', { get: () => document.createElement('i') });`;
   const endlessSiblings = `Object.defineProperty(Node.prototype, 'nextSibling', { get: () => document.createTextNode('x') });`;
   const stillClock = 'Date.now = performance.now = () => 0;';
+  // Each paragraph's inner HTML holds all below it.
+  const nestedParagraphs = `addEventListener('DOMContentLoaded', () => {
+    let paragraph = document.body;
+    for (let level = 0; level < 2000; level++) paragraph = paragraph.appendChild(document.createElement('p'));
+    paragraph.textContent = 'x'.repeat(1_000_000);
+  });`;
   const huge = `${LOG_IN}${'<div><p>text <i>x</i></p><a href="a">a</a></div>'.repeat(100_000)}`;
   for (const [html, trick] of [
-    [LOG_IN, endlessText], [LOG_IN, endlessElements], [huge, ''],
+    [LOG_IN, endlessText], [LOG_IN, endlessElements], [huge, ''], [LOG_IN, nestedParagraphs],
     [LOG_IN, stillClock + endlessText], [LOG_IN, stillClock + endlessElements], [LOG_IN, stillClock + endlessSiblings],
     [huge, stillClock],
   ]) {
