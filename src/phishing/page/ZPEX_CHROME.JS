@@ -15,7 +15,26 @@ function ZPEXCollect() {
     const COMMENT_NODE = 8;
     const ITEMS_PER_TIME_TEST = 10;
     const LONGEST_WORD_COMPARED = 8; // "textarea", "checkbox"
-    const DEEPEST_PROTOTYPE = 16;
+
+    // The clock bounds the collection, but the page may have replaced it. One that races cannot end it before it has
+    // visited this much: a whole form at its limit, or all of a small page; each stretch of text read counts as a
+    // visit too, so that a page whose every element holds much cannot make that long. One that stands still cannot
+    // keep it going, since every stage also ends at a count; the walk from node to node, which counts only elements
+    // and comments against its limit, also ends after this many nodes of any kind. A page that the browser has parsed
+    // has at most about one other node beside each element.
+    const VISITS_BEFORE_THE_CLOCK = 2000;
+    const TEXT_PER_VISIT = 1024;
+    const MOST_NODES_WALKED = 50000;
+
+    // The browser serializes a tree by recursion, and one nested deep enough ends the tab's renderer when its HTML is
+    // read (some 75,000 levels below the node read). Where a node stands more levels below the body than this, the
+    // HTML is left out; a tree with more elements than are measured is taken as too deep.
+    const DEEPEST_SERIALIZED = 16384;
+    const MOST_ELEMENTS_MEASURED = 200000;
+
+    // The string must always end in its format, so the texts leave this much of the longest string that the engine
+    // can make to the rest of the items: more than the limits of a collection let them take.
+    const RESERVED_FOR_ITEMS = 1 << 24;
 
     // The letters of the visual signature. Text and Line belong to the alphabet, but no item gives them.
     const Letter = {
@@ -66,16 +85,25 @@ function ZPEXCollect() {
     }
 
     // The getter or method of that name that an instance has from its prototypes, never from itself: a form or image
-    // named "forms" hides document.forms, and an input named "elements" hides its form's elements.
+    // named "forms" hides document.forms, and an input named "elements" hides its form's elements. The chain is
+    // followed to its end, however long the page has made it. A Proxy in it can make it a circle; the walk keeps one
+    // prototype as a mark, moved ever further (after 1, 2, 4, ... steps), and ends when it comes round to the mark.
     function memberOf(instance, name, isGetter) {
-        let prototype = firstAnswer(getPrototypeOf, otherGetPrototypeOf, instance);
-        for (let depth = 0; depth < DEEPEST_PROTOTYPE && prototype; depth++) {
+        let mark = undefined;
+        let sinceMark = 0;
+        let nextMark = 1;
+        for (let prototype = firstAnswer(getPrototypeOf, otherGetPrototypeOf, instance); prototype && prototype !== mark;
+            prototype = firstAnswer(getPrototypeOf, otherGetPrototypeOf, prototype)) {
             const descriptor =
                 firstAnswer(getOwnPropertyDescriptor, otherGetOwnPropertyDescriptor, prototype, name);
             const found = descriptor && attempt(() => (isGetter ? descriptor.get : descriptor.value));
             if (isFunction(found))
                 return found;
-            prototype = firstAnswer(getPrototypeOf, otherGetPrototypeOf, prototype);
+            if (++sinceMark === nextMark) {
+                mark = prototype;
+                sinceMark = 0;
+                nextMark *= 2;
+            }
         }
         return undefined;
     }
@@ -111,10 +139,13 @@ function ZPEXCollect() {
     const form = make("form");
     const input = make("input");
     const script = make("script");
+    const template = make("template");
     const collectionSample = invoke(doc, memberOf(doc, "getElementsByTagName"), "getElementsByTagName", "form");
     const attributeSample = invoke(div, memberOf(div, "getAttributeNode"), "getAttributeNode", "id");
     const rectangleSample = invoke(div, memberOf(div, "getBoundingClientRect"), "getBoundingClientRect");
     const clockSample = attempt(() => performance);
+    const templateContentGetter = memberOf(template, "content", true);
+    const fragmentSample = read(template, templateContentGetter, "content");
 
     const Trusted = {
         nodeType: memberOf(doc, "nodeType", true),
@@ -122,6 +153,11 @@ function ZPEXCollect() {
         nodeValue: memberOf(doc, "nodeValue", true),
         firstChild: memberOf(doc, "firstChild", true),
         nextSibling: memberOf(doc, "nextSibling", true),
+        firstElementChild: memberOf(div, "firstElementChild", true),
+        firstElementInDocument: memberOf(doc, "firstElementChild", true),
+        firstElementInFragment: memberOf(fragmentSample, "firstElementChild", true),
+        nextElementSibling: memberOf(div, "nextElementSibling", true),
+        templateContent: templateContentGetter,
         forms: memberOf(doc, "forms", true),
         scripts: memberOf(doc, "scripts", true),
         body: memberOf(doc, "body", true),
@@ -303,6 +339,35 @@ function ZPEXCollect() {
     }
     const floor = value => (typeof value === "number" && value === value ? value - (value % 1 + 1) % 1 : value);
 
+    // The longest string that this engine can make, found by joining strings, which copies none of them.
+    const LONGEST_STRING = (() => {
+        let halves = undefined;
+        let piece = "x";
+        for (let doublings = 0; doublings < 64; doublings++) {
+            let doubled;
+            try {
+                doubled = piece + piece;
+            } catch {
+                break;
+            }
+            halves = { piece, below: halves };
+            piece = doubled;
+        }
+        let longest = piece;
+        for (; halves; halves = halves.below) {
+            try {
+                longest += halves.piece;
+            } catch {
+                // longer than the engine allows
+            }
+        }
+        return longest.length;
+    })();
+
+    // How many more units of text the string of the current collection can take.
+    let roomForTexts = 0;
+    const textVisits = length => (length - length % TEXT_PER_VISIT) / TEXT_PER_VISIT;
+
     // Items joined by the separator, as they will stand in the string.
     class Items {
         items = 0;
@@ -313,9 +378,11 @@ function ZPEXCollect() {
             this.items++;
         }
 
-        // Anything but a string counts as missing: the href of an SVG link, for one, is an object.
+        // Anything but a string counts as missing: the href of an SVG link, for one, is an object. So does a text for
+        // which the string has no room any more.
         AddText(value) {
-            const text = isText(value) ? untilZero(value) : "";
+            const text = isText(value) && value.length <= roomForTexts ? untilZero(value) : "";
+            roomForTexts -= text.length;
             this.Add("S" + text.length);
             this.Add(text);
         }
@@ -453,11 +520,12 @@ function ZPEXCollect() {
         textAreas = 0;
         inputs = new List();
 
-        Parse(form, limit) {
+        Parse(form, limit, page) {
             this.action = attributeOf(form, "action");
             const elements = elementsOf(form);
             const count = lengthOf(elements, limit);
             for (let i = 0; i < count; i++) {
+                page.visits++;
                 const element = itemOf(elements, i);
                 if (!element)
                     return false;
@@ -522,6 +590,10 @@ function ZPEXCollect() {
 
         endTime = 0;
         isTimedOut = false;
+        visits = 0;
+        nodesWalked = 0;
+        roomAtStart = roomForTexts;
+        serializable = undefined;
 
         SetMaxTime(milliseconds) {
             const start = now();
@@ -529,9 +601,25 @@ function ZPEXCollect() {
         }
 
         TimedOut() {
-            if (!this.isTimedOut && this.endTime !== undefined && now() > this.endTime)
+            if (!this.isTimedOut && this.endTime !== undefined &&
+                this.visits + textVisits(this.roomAtStart - roomForTexts) >= VISITS_BEFORE_THE_CLOCK &&
+                now() > this.endTime)
                 this.isTimedOut = true;
             return this.isTimedOut;
+        }
+
+        // A text of the page's that is read but not kept, counted as visits.
+        Weigh(text) {
+            if (isText(text))
+                this.visits += textVisits(text.length);
+            return text;
+        }
+
+        // Whether the HTML of the page can be read without harm; measured once, when first asked.
+        CanSerialize() {
+            if (this.serializable === undefined)
+                this.serializable = attempt(() => isShallow(this)) === true;
+            return this.serializable;
         }
 
         // The signature is run-length coded: I, I, I, B, n, n give 3IB2n.
@@ -606,10 +694,10 @@ function ZPEXCollect() {
 
     // Parses an element into a record, and keeps the record when that succeeds. What the page makes throw costs the
     // record only.
-    function collect(list, record, element, detail) {
+    function collect(list, record, element, detail, page) {
         let parsed = false;
         try {
-            parsed = record.Parse(element, detail);
+            parsed = record.Parse(element, detail, page);
         } catch {
             // skipped
         }
@@ -620,8 +708,10 @@ function ZPEXCollect() {
 
     function collectAll(page, list, Record, elements, limit, detail) {
         const count = lengthOf(elements, limit);
-        for (let i = 0; i < count && !page.TimedOut(); i++)
-            collect(list, new Record(), itemOf(elements, i), detail);
+        for (let i = 0; i < count && !page.TimedOut(); i++) {
+            page.visits++;
+            collect(list, new Record(), itemOf(elements, i), detail, page);
+        }
     }
 
     function keepText(list, text) {
@@ -661,11 +751,12 @@ function ZPEXCollect() {
             break;
         }
         case "OBJECT":
-            page.hasFlash ||= mentionsFlash(read(element, Trusted.innerHTML, "innerHTML"));
+            page.hasFlash ||=
+                page.CanSerialize() && mentionsFlash(page.Weigh(read(element, Trusted.innerHTML, "innerHTML")));
             break;
         case "P":
             page.paragraphs++;
-            if (read(element, Trusted.innerHTML, "innerHTML"))
+            if (page.CanSerialize() && page.Weigh(read(element, Trusted.innerHTML, "innerHTML")))
                 page.visibleParagraphs++;
             page.AddSig(Letter.NewLine);
             break;
@@ -728,8 +819,8 @@ function ZPEXCollect() {
     // hold any number of text nodes between two elements.
     function ParseNode(page, root, count, limit) {
         let waiting = { node: root, below: null };
-        for (let visits = 0; waiting && count <= limit; visits++) {
-            if ((count % ITEMS_PER_TIME_TEST === 0 || visits % ITEMS_PER_TIME_TEST === 0) && page.TimedOut())
+        for (; waiting && count <= limit && page.nodesWalked < MOST_NODES_WALKED; page.visits++, page.nodesWalked++) {
+            if ((count % ITEMS_PER_TIME_TEST === 0 || page.visits % ITEMS_PER_TIME_TEST === 0) && page.TimedOut())
                 break;
 
             const node = waiting.node;
@@ -749,7 +840,8 @@ function ZPEXCollect() {
             const sibling = node === root ? null : nextSiblingOf(node);
             if (sibling)
                 waiting = { node: sibling, below: waiting };
-            const child = firstChildOf(node);
+            // Only elements have children; a page's getter may say otherwise.
+            const child = type === ELEMENT_NODE || type === undefined ? firstChildOf(node) : null;
             if (child)
                 waiting = { node: child, below: waiting };
         }
@@ -760,7 +852,7 @@ function ZPEXCollect() {
     function ParseElementList(page, limit) {
         const elements = byTagName(doc, "*");
         const count = lengthOf(elements, limit + 1);
-        for (let i = 0; i < count; i++) {
+        for (let i = 0; i < count; i++, page.visits++) {
             if (i % ITEMS_PER_TIME_TEST === 0 && page.TimedOut())
                 break;
             page.elements++;
@@ -769,10 +861,50 @@ function ZPEXCollect() {
         }
     }
 
+    // Whether no node stands deeper than the browser can serialize. Of the nodes whose HTML is read, the body stands
+    // highest, one level below the document's element. No node can stand deeper than there are elements, so only a
+    // page with many of them is walked to find out, or one with templates, whose contents are serialized but not
+    // counted. The walk visits elements (and asks a childless one for its first node), and ends at the first node
+    // that stands too deep; one that cannot finish within its measure or the time of the collection does not risk
+    // the HTML.
+    function isShallow(page) {
+        const hasTemplates = lengthOf(byTagName(doc, "template"), 1) > 0;
+        if (!hasTemplates && lengthOf(byTagName(doc, "*"), DEEPEST_SERIALIZED + 1) <= DEEPEST_SERIALIZED)
+            return true;
+
+        const deepest = DEEPEST_SERIALIZED + 1;
+        let waiting = null;
+        const wait = (element, depth) => {
+            if (element && typeof element === "object")
+                waiting = { element, depth, below: waiting };
+        };
+        const firstElementOf = (node, getter) => read(node, getter, "firstElementChild");
+        wait(firstElementOf(doc, Trusted.firstElementInDocument), 0);
+        for (let measured = 0; waiting; measured++, page.visits++) {
+            if (measured === MOST_ELEMENTS_MEASURED || measured % ITEMS_PER_TIME_TEST === 0 && page.TimedOut())
+                return false;
+
+            const element = waiting.element, depth = waiting.depth;
+            if (depth > deepest)
+                return false;
+            waiting = waiting.below;
+            wait(read(element, Trusted.nextElementSibling, "nextElementSibling"), depth);
+            const child = firstElementOf(element, Trusted.firstElementChild);
+            if (child)
+                wait(child, depth + 1);
+            else if (depth === deepest && firstChildOf(element))
+                return false;
+            if (hasTemplates && upperCase(tagNameOf(element)) === "TEMPLATE")
+                wait(firstElementOf(read(element, Trusted.templateContent, "content"), Trusted.firstElementInFragment),
+                    depth + 1);
+        }
+        return true;
+    }
+
     function ProcessLinkTags(page, tag, list, limit) {
         const elements = byTagName(doc, tag);
         const count = lengthOf(elements, limit);
-        for (let i = 0; i < count; i++) {
+        for (let i = 0; i < count; i++, page.visits++) {
             if (i % ITEMS_PER_TIME_TEST === 0 && page.TimedOut())
                 break;
             collect(list, new DataLink(), itemOf(elements, i), LinkGetters[tag]);
@@ -787,7 +919,7 @@ function ZPEXCollect() {
         const body = ofDocument("body");
         if (body) {
             page.bodyText = innerTextOf(body);
-            if (!page.TimedOut())
+            if (!page.TimedOut() && page.CanSerialize())
                 page.bodyHtml = read(body, Trusted.outerHTML, "outerHTML");
         }
     }
@@ -804,7 +936,8 @@ function ZPEXCollect() {
             attempt(() => readDocumentTexts(page));
 
         attempt(() => {
-            for (let node = firstChildOf(doc); node && !page.TimedOut(); node = nextSiblingOf(node))
+            for (let node = firstChildOf(doc); node && page.nodesWalked < MOST_NODES_WALKED && !page.TimedOut();
+                node = nextSiblingOf(node))
                 page.elements = ParseNode(page, node, page.elements, maxElements);
         });
         if (page.elements === 0)
@@ -818,10 +951,17 @@ function ZPEXCollect() {
 
     return {
         Parse(limits) {
-            const page = new PageData();
-            ParseDOM(page, limits);
-            page.EndPage();
-            return page.ToString();
+            // A getter of the page's may collect again in the middle; each collection has its own room.
+            const outerRoom = roomForTexts;
+            roomForTexts = LONGEST_STRING - RESERVED_FOR_ITEMS;
+            try {
+                const page = new PageData();
+                ParseDOM(page, limits);
+                page.EndPage();
+                return page.ToString();
+            } finally {
+                roomForTexts = outerRoom;
+            }
         },
     };
 }

@@ -70,4 +70,27 @@ export const pageTricks = [
        Object.defineProperty(document, name, { get: () => trap });` },
   { name: 'the document given another prototype', script:
     `Object.setPrototypeOf(document, new Proxy(Object.getPrototypeOf(document), { get: ${fail} }));` },
+  { name: 'a prototype chain deeper than the document\'s own, under a document whose forms are none', script:
+    `let prototype = Object.getPrototypeOf(document);
+     for (let i = 0; i < 100; i++) prototype = Object.create(prototype);
+     Object.setPrototypeOf(document, prototype);
+     Object.defineProperty(document, 'forms', { get: () => [] });` },
+  { name: 'a prototype chain that comes round in a circle', script:
+    `const circle = new Proxy({}, { getPrototypeOf: () => circle });
+     Object.setPrototypeOf(HTMLDivElement.prototype, circle);` },
+
+  // The clock and the size of what the page gives
+  { name: 'a clock that races', script:
+    'let time = 0; Date.now = () => (time += 5000); performance.now = () => (time += 5000);' },
+  { name: 'a clock that stands still, and a first child that leads back to itself', script:
+    `Date.now = performance.now = () => 0;
+     const loop = document.createTextNode('');
+     const { get: nextSibling } = Object.getOwnPropertyDescriptor(Node.prototype, 'nextSibling');
+     Object.defineProperty(Node.prototype, 'firstChild', { get: () => loop });
+     Object.defineProperty(Node.prototype, 'nextSibling', {
+       get() { return this === loop ? loop : nextSibling.call(this); },
+     });` },
+  { name: 'texts too long for any string to hold them', script:
+    `const long = 'x'.repeat(2 ** 29 - 24);
+     Object.defineProperty(HTMLElement.prototype, 'innerText', { get: () => long });` },
 ];

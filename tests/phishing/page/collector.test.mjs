@@ -32,11 +32,11 @@ async function inPage(html, initScripts, action) {
 
 const loadAndCollect = `(() => { ${script}; return zpexGetDOM(); })()`;
 
-/** `prepare` runs in the page first. The page's clock stands still unless it says otherwise. */
-function collect(html, prepare = () => {}) {
+/** `prepare` runs in the page first, given `argument`. The page's clock stands still unless it says otherwise. */
+function collect(html, prepare = () => {}, argument = undefined) {
   return inPage(html, [], async (tab) => {
     await tab.evaluate('Date.now = () => 0; undefined');
-    await tab.evaluate(prepare);
+    await tab.evaluate(prepare, argument);
     return tab.evaluate(loadAndCollect);
   });
 }
@@ -122,11 +122,11 @@ test('the limits hold', async () => {
 });
 
 test('a collection that runs out of time still gives a whole string', async () => {
-  const page = read(await collect(`<title>t</title>${'<a href="a"></a>'.repeat(1000)}`, () => {
+  const page = read(await collect(`<title>t</title>${'<a href="a"></a>'.repeat(4000)}`, () => {
     let now = 0;
     Date.now = () => (now += 100);
   }), { title: 't', links: [] });
-  assert.ok(page.tags.length > 0 && page.tags.length < 200);
+  assert.ok(page.tags.length > 0 && page.tags.length < 4000);
 });
 
 test('names of elements do not blind the collector', async () => {
@@ -156,6 +156,18 @@ test('values that are no plain strings do not corrupt the format', async () => {
   });
   assert.ok(!collected.includes('\0'));
   read(collected, { links: ['http://site.test/b'], comments: ['a'], values: '' });
+});
+
+test('a text too long for the string leaves only itself out, and a long one that fits is kept', async () => {
+  const page = read(await collect('<title>t</title><form><button>Send</button></form><a href="a">Next</a>', () => {
+    const long = 'x'.repeat(2 ** 29 - 24);
+    const { get: innerText } = Object.getOwnPropertyDescriptor(HTMLElement.prototype, 'innerText');
+    Object.defineProperty(HTMLElement.prototype, 'innerText', {
+      get() { return this === document.body ? long : innerText.call(this); },
+    });
+    document.title = 'T'.repeat(1_000_000);
+  }), { text: '', buttons: ['send'], linkTexts: ['next'], links: ['http://site.test/a'] });
+  assert.equal(page.title, 't'.repeat(1_000_000));
 });
 
 const LOG_IN = `<title>Sign in</title><form action="/login.php"><input name="user"><input type="password" name="pass">
@@ -212,14 +224,60 @@ for (const loadedFirst of [false, true]) {
     });
 }
 
-test('a page that never ends, or a huge one, is collected within the time budget', async () => {
+test('a page that never ends, or a huge one, is collected within the time budget, even where the clock stands still', async () => {
   const BUDGET = 1000;
   const endlessText = `Object.defineProperty(Node.prototype, 'firstChild', { get: () => document.createTextNode('x') });`;
   const endlessElements = `Object.defineProperty(Node.prototype, 'firstChild', { get: () => document.createElement('i') });`;
+  const endlessSiblings = `Object.defineProperty(Node.prototype, 'nextSibling', { get: () => document.createTextNode('x') });`;
+  const stillClock = 'Date.now = performance.now = () => 0;';
+  // Each paragraph's inner HTML holds all below it.
+  const nestedParagraphs = `addEventListener('DOMContentLoaded', () => {
+    let paragraph = document.body;
+    for (let level = 0; level < 2000; level++) paragraph = paragraph.appendChild(document.createElement('p'));
+    paragraph.textContent = 'x'.repeat(1_000_000);
+  });`;
   const huge = `${LOG_IN}${'<div><p>text <i>x</i></p><a href="a">a</a></div>'.repeat(100_000)}`;
-  for (const [html, trick] of [[LOG_IN, endlessText], [LOG_IN, endlessElements], [huge, '']]) {
+  for (const [html, trick] of [
+    [LOG_IN, endlessText], [LOG_IN, endlessElements], [huge, ''], [LOG_IN, nestedParagraphs],
+    [LOG_IN, stillClock + endlessText], [LOG_IN, stillClock + endlessElements], [LOG_IN, stillClock + endlessSiblings],
+    [huge, stillClock],
+  ]) {
     const [collected, milliseconds] = await collectAfterTrick(html, trick, false);
     assert.deepEqual(formsOf(read(collected)), LOG_IN_FORMS);
     assert.ok(milliseconds < BUDGET * 1.5, `${milliseconds} ms`);
+  }
+});
+
+test('a tree deeper than the browser can serialize is collected without its HTML, and one just as deep with it', async () => {
+  // The deepest node stands `levels` below the body, under a hidden element at the first of them: hidden, as such a tree
+  // harms no one when nothing reads its HTML. Each insertion looks at the ancestors and at what it inserts, so the
+  // chain is joined from halves.
+  function nest([levels, below]) {
+    function chain(length) {
+      if (length === 1) {
+        const element = document.createElement('div');
+        return [element, element];
+      }
+      const [top, middle] = chain(length >> 1);
+      const [lower, bottom] = chain(length - (length >> 1));
+      middle.appendChild(lower);
+      return [top, bottom];
+    }
+    const top = document.createElement(below === 'template' ? 'template' : 'div');
+    top.hidden = true;
+    const [first, last] = chain(levels - (below === 'text' ? 2 : 1));
+    (below === 'template' ? top.content : top).appendChild(first);
+    if (below === 'text') last.append('x');
+    document.body.appendChild(top);
+  }
+  const DEEPEST = 16_384;
+  for (const [levels, below, readsHtml] of [
+    [DEEPEST, 'elements', true], [DEEPEST + 1, 'elements', false], [DEEPEST + 1, 'text', false],
+    [DEEPEST + 1, 'template', false], [100_000, 'elements', false],
+  ]) {
+    const page = read(await collect(`${LOG_IN}<p>Shown</p>`, nest, [levels, below]));
+    assert.deepEqual(
+      [formsOf(page), page.html.startsWith('<body>'), page.visibleParagraphs],
+      [LOG_IN_FORMS, readsHtml, readsHtml ? 1 : 0], `${levels} levels of ${below}`);
   }
 });

@@ -71,6 +71,7 @@ Json::Value ToJson(const CPageAnalysisData& page)
     json["background"] = ToJson(page.m_BackgroundImage);
     json["backgrounds"] = ToJson(page.m_BackgroundImages);
     json["text"] = ToJson(page.m_TextData.m_BodyText);
+    json["html"] = ToJson(page.m_TextData.m_BodyHtml);
     json["title"] = ToJson(page.m_TextData.m_Title);
     json["buttons"] = ToJson(page.m_ButtonTexts);
     json["comments"] = ToJson(page.m_Comments);
