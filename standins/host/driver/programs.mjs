@@ -22,7 +22,11 @@ class Program extends EventEmitter {
   hasEnded = false;
   #child;
 
-  /** With `errors`, what the program writes to standard error goes there, a line an entry, and not to ours. */
+  /**
+   * With `errors`, what the program writes to standard error goes to that file, and not to ours. A file and not a pipe:
+   * the programs that Wine starts on the program's behalf, such as its desktop, inherit its standard error and outlive
+   * it, and a pipe that they hold open keeps the program from ever being seen to end.
+   */
   constructor(name, args, env, { errors } = {}) {
     super();
     const file = path.join(binaries, `${name}.exe`);
@@ -30,9 +34,11 @@ class Program extends EventEmitter {
     if (process.env.HEXPANE_WINE !== 'up') throw new Error('this has to run under scripts/with-wine');
 
     this.name = name;
-    this.#child = spawn('wine', [file, ...args], { env, stdio: ['pipe', 'pipe', errors ? 'pipe' : 'inherit'] });
-    if (errors) {
-      readline.createInterface({ input: this.#child.stderr, crlfDelay: Infinity }).on('line', (line) => errors.push(line));
+    const errorFile = errors === undefined ? 'inherit' : fs.openSync(errors, 'w');
+    try {
+      this.#child = spawn('wine', [file, ...args], { env, stdio: ['pipe', 'pipe', errorFile] });
+    } finally {
+      if (errorFile !== 'inherit') fs.closeSync(errorFile);
     }
     this.#child.stdin.on('error', () => {}); // `ended` tells of a program that has gone
     readline.createInterface({ input: this.#child.stdout, crlfDelay: Infinity }).on('line', (line) => this.emit('line', line));

@@ -48,10 +48,14 @@ export class Session {
   /** What the module has asked the host to open: { url, fullReport, paneState } for reports, URLs for navigations. */
   reports = [];
   navigations = [];
-  /** With the option `trace`, every line that the host has written to standard error: its traces among them. */
+  /**
+   * With the option `trace`, every line that the host has written to standard error, its traces among them. It is
+   * filled when the session ends.
+   */
   traces = [];
 
   #folder;
+  #traceFile;
   #env;
   #web;
   #browser;
@@ -204,8 +208,9 @@ export class Session {
   }) {
     this.#makeProfile(config);
     this.#web = new Web(sites);
+    if (trace) this.#traceFile = path.join(this.#folder, 'traces.txt');
     this.#host = trace
-      ? new HostProgram(kind, { ...this.#env, HEXPANE_TRACE: String(trace) }, { errors: this.traces })
+      ? new HostProgram(kind, { ...this.#env, HEXPANE_TRACE: String(trace) }, { errors: this.#traceFile })
       : new HostProgram(kind, this.#env);
     this.#host.on('status', (status) => this.statuses.push(status));
     this.#host.on('report', (report) => this.reports.push(report));
@@ -271,6 +276,11 @@ export class Session {
   /** Gives the host's exit code. */
   async #stop() {
     const exitCode = await this.#host?.stop();
+    if (this.#traceFile && fs.existsSync(this.#traceFile)) {
+      const lines = fs.readFileSync(this.#traceFile, 'utf8').split(/\r?\n/);
+      if (lines.at(-1) === '') lines.pop();
+      this.traces.push(...lines);
+    }
     await Promise.all([this.#browser?.close(), ...Object.values(this.services).map((service) => service.stop())]);
     if (this.#folder) fs.rmSync(this.#folder, { recursive: true, force: true });
     return exitCode;
