@@ -1,6 +1,6 @@
 import fs from 'node:fs';
 import path from 'node:path';
-import { launchBrowser } from './browser.mjs';
+import { endBrowser, launchBrowser } from './browser.mjs';
 import { binaries, root, samples, windowsPath } from './paths.mjs';
 import { PopupRenderer } from './popup.mjs';
 import { HostProgram, Service, withPatience } from './programs.mjs';
@@ -215,12 +215,12 @@ export class Session {
     if (exitCode !== 0) throw new Error(`the host has ended with ${exitCode}`);
   }
 
-  // A renderer that a page keeps busy can stay flooded with its work after the script has been stopped, and one that has
-  // crashed can do nothing more: the next page is shown in a new one, and the old one is ended.
+  // A page that floods its renderer keeps the browser itself too busy to answer, even after its script has been stopped,
+  // so the next page is shown in a new browser; after a crash, a new Chromium page is enough.
   async #giveUp(outcome, error, visit) {
     const cause = this.#tab.hasCrashed ? new Error('the page has crashed') : error;
     const failure = new PageFailure(outcome, cause, [...visit.statuses]);
-    await this.#reopen();
+    await this.#reopen({ newBrowser: !this.#tab.hasCrashed });
     throw failure;
   }
 
@@ -233,8 +233,12 @@ export class Session {
   }
 
   // The tab goes on in a new Chromium page, and the old one goes with its renderer, whatever that still does.
-  async #reopen() {
+  async #reopen({ newBrowser = false } = {}) {
     const old = this.#context;
+    if (newBrowser) {
+      endBrowser(this.#browser);
+      this.#browser = await launchBrowser();
+    }
     this.page = await this.#newPage();
     await this.#tab.reopen(this.page);
     this.#popups = await PopupRenderer.attach(this.#host, this.page, this.#web, this.#tab);
