@@ -12,7 +12,7 @@ const IMAGE_NAME = 'rzpw.dat';
 
 // A page that has not loaded by then is taken for one that never will, and is left.
 const LOAD_PATIENCE_MS = 20_000;
-// For the renderer of a page given up on to be ended.
+// For the page of a browser that has been ended, or of a crashed renderer, to be closed.
 const CLOSE_PATIENCE_MS = 5_000;
 
 const KEY_CODES = {
@@ -232,7 +232,7 @@ export class Session {
     else visit.statuses.push(status);
   }
 
-  // The tab goes on in a new Chromium page, and the old one goes with its renderer, whatever that still does.
+  // The tab goes on in a new Chromium page; the old one is closed with its renderer, whatever that still does.
   async #reopen({ newBrowser = false } = {}) {
     const old = this.#context;
     if (newBrowser) {
