@@ -16,12 +16,60 @@ export function agent({ resourceProtocol, pinned }) {
   const nodes = [];
   const nodeOf = (number) => (number === undefined ? document : nodes[number]);
 
+  // Chromium writes a tree out as HTML by recursion, and its renderer crashes on a tree about 74,700 levels deep: a page
+  // can build one, and hide it, to take down whoever reads its HTML. Below a node that has more levels than this under
+  // it, its HTML is given as empty.
+  const MAX_SERIALIZED_DEPTH = 16_384;
+  const SERIALIZED = new Set(['innerHTML', 'outerHTML']);
+  let toldTooDeep = false;
+
+  const firstChildOf = (node) => read(node, 'firstChild');
+  const nextSiblingOf = (node) => read(node, 'nextSibling');
+  // What a template holds lies in its content, which the HTML of the template includes.
+  const contentOf = (node) => (node instanceof HTMLTemplateElement ? read(node, 'content') : null);
+
+  /**
+   * How many levels of nodes lie below a node, template contents included. It visits each node below once, without
+   * recursion; `known` keeps the heights found, for the rest of one answer, so that nested nodes are not measured again.
+   */
+  function heightOf(root, known) {
+    if (known.has(root)) return known.get(root);
+    const entry = (node) => ({ node, next: firstChildOf(node), then: contentOf(node), highest: -1 });
+    const open = [entry(root)];
+    for (;;) {
+      const top = open.at(-1);
+      if (!top.next && top.then) [top.next, top.then] = [firstChildOf(top.then), null];
+      const child = top.next;
+      if (child) {
+        top.next = nextSiblingOf(child);
+        if (known.has(child)) top.highest = Math.max(top.highest, known.get(child));
+        else open.push(entry(child));
+        continue;
+      }
+      open.pop();
+      const height = top.highest + 1;
+      known.set(top.node, height);
+      if (open.length === 0) return height;
+      open.at(-1).highest = Math.max(open.at(-1).highest, height);
+    }
+  }
+
+  // A property of a node, where the HTML of a tree too deep to be written out is empty.
+  function textOf(node, name, known = new Map()) {
+    if (!SERIALIZED.has(name) || heightOf(node, known) <= MAX_SERIALIZED_DEPTH) return read(node, name);
+    if (!toldTooDeep) {
+      toldTooDeep = true;
+      notify('tooDeep', { limit: MAX_SERIALIZED_DEPTH });
+    }
+    return '';
+  }
+
   // The texts that are likely to be read go with the snapshot; to send all would repeat the page at every depth.
   const SENT_TEXTS = {
     A: 'innerText', AREA: 'innerText', BUTTON: 'innerText', OBJECT: 'innerHTML', P: 'innerHTML', SCRIPT: 'innerHTML',
   };
 
-  function snapshot(node) {
+  function snapshot(node, known) {
     if (!node) return null;
     const number = nodes.push(node) - 1;
     if (node instanceof Comment) {
@@ -33,10 +81,13 @@ export function agent({ resourceProtocol, pinned }) {
     const attributes = Object.fromEntries([...read(node, 'attributes')].map(({ name, value }) => [name, value]));
     const { width, height } = invoke(node, 'getBoundingClientRect');
     const taken = { node: number, tag, attributes, width: Math.floor(width), height: Math.floor(height) };
-    if (Object.hasOwn(SENT_TEXTS, tag)) taken[SENT_TEXTS[tag]] = read(node, SENT_TEXTS[tag]);
+    if (Object.hasOwn(SENT_TEXTS, tag)) taken[SENT_TEXTS[tag]] = textOf(node, SENT_TEXTS[tag], known);
     return taken;
   }
-  const snapshots = (list) => [...list].map(snapshot);
+  const snapshots = (list) => {
+    const known = new Map();
+    return [...list].map((node) => snapshot(node, known));
+  };
 
   function* elementsAndComments() {
     const walker = invoke(document, 'createTreeWalker', document, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_COMMENT);
@@ -71,17 +122,17 @@ export function agent({ resourceProtocol, pinned }) {
   }
 
   function forwardEvent({ type, target, detail }) {
-    const element = target instanceof Element ? snapshot(target) : null;
+    const element = target instanceof Element ? snapshot(target, new Map()) : null;
     notify('event', { name: type, arguments: Array.isArray(detail) ? detail : [], element, pointer });
   }
 
   const operations = {
     all: () => snapshots(elementsAndComments()),
     byTagName: (name, number) => snapshots(invoke(nodeOf(number), 'getElementsByTagName', name)),
-    byId: (id) => snapshot(invoke(document, 'getElementById', id)),
+    byId: (id) => snapshot(invoke(document, 'getElementById', id), new Map()),
     collection: (name) => snapshots(read(document, name)),
-    element: (name) => snapshot(read(document, name)),
-    property: (name, number) => read(nodeOf(number), name),
+    element: (name) => snapshot(read(document, name), new Map()),
+    property: (name, number) => textOf(nodeOf(number), name),
     rectangle: (number) => invoke(nodeOf(number), 'getBoundingClientRect').toJSON(),
     pageText: () => read(read(document, 'body') ?? read(document, 'documentElement'), 'innerText'),
     listen: (name) => addEventListener(name, forwardEvent, true),

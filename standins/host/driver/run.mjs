@@ -37,14 +37,22 @@ function sampleSites() {
  * words, and the run goes on to the next page; a failure of the host's own ends it.
  */
 async function judge(session, { url, file }) {
-  const first = session.statuses.length;
   try {
     return await session.visit(url, { html: fs.readFileSync(file) });
   } catch (error) {
     if (!(error instanceof PageFailure) || !session.isRunning) throw error;
     console.error(`run: ${url} ${error.message.split('\n')[0]}`);
-    return { url, statuses: session.statuses.slice(first), failure: error.outcome };
+    return { url, statuses: error.statuses, failure: error.outcome };
   }
+}
+
+// What the host has to say about the pages since it was last asked: its traces, and statuses that came too late.
+function tellLate(session, told) {
+  for (const line of session.traces.slice(told.traces)) console.error(`run: ${line}`);
+  for (const { url, status } of session.lateStatuses.slice(told.late)) {
+    console.error(`run: ${url} a status came after the page had been reported, and is left out: ${JSON.stringify(status)}`);
+  }
+  Object.assign(told, { traces: session.traces.length, late: session.lateStatuses.length });
 }
 
 function printJson({ url, statuses, failure }) {
@@ -77,10 +85,13 @@ async function run({ kind, config, json, sites }) {
     for (const { url, file } of sites) session.serve(url, fs.readFileSync(file));
 
     const pages = [];
+    const told = { traces: 0, late: 0 };
     for (const { url, file } of isTour ? sampleSites() : sites) {
       const page = await judge(session, { url, file });
       pages.push(page);
+      await session.rest();
       if (json) printJson(page);
+      tellLate(session, told);
     }
     // The engine refuses a configuration quietly: its pages only stay unjudged.
     const { configurationRefused } = await session.state();

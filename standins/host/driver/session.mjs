@@ -1,6 +1,6 @@
 import fs from 'node:fs';
 import path from 'node:path';
-import { launchBrowser } from './browser.mjs';
+import { endBrowser, launchBrowser } from './browser.mjs';
 import { binaries, root, samples, windowsPath } from './paths.mjs';
 import { PopupRenderer } from './popup.mjs';
 import { HostProgram, Service, withPatience } from './programs.mjs';
@@ -12,6 +12,8 @@ const IMAGE_NAME = 'rzpw.dat';
 
 // A page that has not loaded by then is taken for one that never will, and is left.
 const LOAD_PATIENCE_MS = 20_000;
+// For the page of a browser that has been ended, or of a crashed renderer, to be closed.
+const CLOSE_PATIENCE_MS = 5_000;
 
 const KEY_CODES = {
   Escape: 27, PageUp: 33, PageDown: 34, End: 35, Home: 36, ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40, F1: 112,
@@ -28,10 +30,13 @@ const SERVICE_PROGRAMS = {
 export class PageFailure extends Error {
   /** 'not loaded' or 'not judged'. */
   outcome;
+  /** Those that came in the visit, as `visit` gives them. */
+  statuses;
 
-  constructor(outcome, cause) {
+  constructor(outcome, cause, statuses) {
     super(`${outcome}: ${cause.message}`, { cause });
     this.outcome = outcome;
+    this.statuses = statuses;
   }
 }
 
@@ -49,10 +54,14 @@ export class Session {
   reports = [];
   navigations = [];
   /**
-   * With the option `trace`, every line that the host has written to standard error, its traces among them. It is
-   * filled when the session ends.
+   * Lines that the host has written about pages, such as one whose HTML it has left out; with the option `trace`, also
+   * every line that the host has written to standard error, its traces among them, added when the session ends.
    */
   traces = [];
+  /** Statuses that came after their page had been given back by `visit`, as { url, status }. No visit has them. */
+  lateStatuses = [];
+
+  #visiting; // the visit under way, or the last: { url, statuses, ended }
 
   #folder;
   #traceFile;
@@ -62,6 +71,7 @@ export class Session {
   #host;
   #tab;
   #popups;
+  #context;
 
   /**
    * @param {object} options
@@ -104,14 +114,31 @@ export class Session {
   /**
    * Loads a page and gives the statuses that came for it. It returns when the page has settled; with `settle: false`,
    * as soon as its events have been sent. It rejects with a PageFailure when the page could not be loaded or settled.
+   *
+   * A visit's statuses are those that come while it is under way. What comes for its page after it has returned, such
+   * as a late verdict for a page given up on, is late: it goes to `lateStatuses`, and the next visit waits until the
+   * module rests before it starts. A page whose renderer crashes fails once, and the next is shown in a new Chromium
+   * page.
    */
   async visit(url, { html, settle = true } = {}) {
     if (html !== undefined) this.serve(url, html);
-    const first = this.statuses.length;
-    const loading = withPatience(this.#tab.navigate(url, { paced: settle }), `${url} to load`, LOAD_PATIENCE_MS);
-    await loading.catch((error) => this.#giveUp(new PageFailure('not loaded', error)));
-    if (settle) await this.settle().catch((error) => this.#giveUp(new PageFailure('not judged', error)));
-    return { url, statuses: this.statuses.slice(first) };
+    await this.rest();
+    if (this.#tab.hasCrashed) await this.#reopen(); // outside a visit
+    const visit = { url, statuses: [], ended: false };
+    this.#visiting = visit;
+    try {
+      const loading = withPatience(this.#tab.navigate(url, { paced: settle }), `${url} to load`, LOAD_PATIENCE_MS);
+      await loading.catch((error) => this.#giveUp('not loaded', error, visit));
+      if (settle) await this.settle().catch((error) => this.#giveUp('not judged', error, visit));
+      return { url, statuses: [...visit.statuses] };
+    } finally {
+      visit.ended = true;
+    }
+  }
+
+  /** Waits until the module has done all that it still does for the pages visited, without ending the page. */
+  rest() {
+    return withPatience(this.#tab.settle({ end: false }), 'the module to rest').catch(() => {});
   }
 
   /** Waits for ratings, scans, posts and timers. It asks the rating service one question of its own to do so. */
@@ -193,9 +220,34 @@ export class Session {
     if (exitCode !== 0) throw new Error(`the host has ended with ${exitCode}`);
   }
 
-  async #giveUp(failure) {
-    await withPatience(this.#tab.leave(), 'the page to be left').catch(() => {});
+  // A page that floods its renderer keeps the browser itself too busy to answer, even after its script has been stopped,
+  // so the next page is shown in a new browser; after a crash, a new Chromium page is enough.
+  async #giveUp(outcome, error, visit) {
+    const cause = this.#tab.hasCrashed ? new Error('the page has crashed') : error;
+    const failure = new PageFailure(outcome, cause, [...visit.statuses]);
+    await this.#reopen({ newBrowser: !this.#tab.hasCrashed });
     throw failure;
+  }
+
+  #onStatus(status) {
+    this.statuses.push(status);
+    const visit = this.#visiting;
+    if (!visit) return;
+    if (visit.ended) this.lateStatuses.push({ url: visit.url, status });
+    else visit.statuses.push(status);
+  }
+
+  // The tab goes on in a new Chromium page; the old one is closed with its renderer, whatever that still does.
+  async #reopen({ newBrowser = false } = {}) {
+    const old = this.#context;
+    if (newBrowser) {
+      endBrowser(this.#browser);
+      this.#browser = await launchBrowser();
+    }
+    this.page = await this.#newPage();
+    await this.#tab.reopen(this.page);
+    this.#popups = await PopupRenderer.attach(this.#host, this.page, this.#web, this.#tab);
+    await withPatience(old.close(), 'a page to close', CLOSE_PATIENCE_MS).catch(() => {});
   }
 
   #locate(target) {
@@ -212,7 +264,7 @@ export class Session {
     this.#host = trace
       ? new HostProgram(kind, { ...this.#env, HEXPANE_TRACE: String(trace) }, { errors: this.#traceFile })
       : new HostProgram(kind, this.#env);
-    this.#host.on('status', (status) => this.statuses.push(status));
+    this.#host.on('status', (status) => this.#onStatus(status));
     this.#host.on('report', (report) => this.reports.push(report));
     this.#host.on('navigate', (url) => this.navigations.push(url));
 
@@ -261,16 +313,21 @@ export class Session {
 
   async #openPage(options) {
     this.#browser = await launchBrowser();
-    const context = await this.#browser.newContext({
+    this.page = await this.#newPage();
+    this.#tab = await Tab.attach(this.#host, this.page, { ...options, trace: (line) => this.traces.push(line) });
+    this.#popups = await PopupRenderer.attach(this.#host, this.page, this.#web, this.#tab);
+  }
+
+  // Each in a browser context of its own, which Chromium gives a renderer of its own.
+  async #newPage() {
+    this.#context = await this.#browser.newContext({
       viewport: { width: CONTENT_AREA.width, height: CONTENT_AREA.height },
       bypassCSP: true,
       serviceWorkers: 'block',
     });
     // A request fails to be served only when its page has gone.
-    await context.route('**/*', (route) => this.#web.serve(route).catch(() => {}));
-    this.page = await context.newPage();
-    this.#tab = await Tab.attach(this.#host, this.page, options);
-    this.#popups = await PopupRenderer.attach(this.#host, this.page, this.#web, this.#tab);
+    await this.#context.route('**/*', (route) => this.#web.serve(route).catch(() => {}));
+    return this.#context.newPage();
   }
 
   /** Gives the host's exit code. */

@@ -14,6 +14,9 @@ function withoutCredentials(url) {
   return Object.assign(new URL(url), { username: '', password: '' }).href;
 }
 
+// Documents are numbered across the tab's Chromium pages, so that those of a page that has crashed stay apart.
+let lastDocumentId = 0;
+
 /** The number that a key has in a map, where a new key gets the next one. */
 function numberIn(map, key) {
   if (!map.has(key)) map.set(key, map.size);
@@ -33,29 +36,31 @@ export class Tab {
   #host;
   #page;
   #world;
+  #worldOptions;
+  #hasCrashed = false;
+  #trace;
   #changes = new EventEmitter();
   #queue = Promise.resolve();
   #failure;
   #visit = 0; // the number of the visit under way; the waits of any earlier one end
   #documents = new Map(); // the current one of each frame, by its id: { id, frame, context, pageContext, event }
-  #lastDocumentId = 0;
-  #current; // the page: { url, frameNumbers, frameIndices, loaded, ended }
+  #current; // the page: { url, frameNumbers, frameIndices, loaded, ended, toldTooDeep }
   #typed = { url: 'about:blank', paced: false };
   #callbacksRun = 0;
   #isolated; // whether the page-collection script runs in the host's world
 
-  static async attach(host, page, { pinned, isolated = true }) {
-    const world = await ContentWorld.attach(page, agent, { resourceProtocol: RESOURCE_PROTOCOL, pinned });
-    return new Tab(host, page, world, isolated);
+  /** `trace` takes a line that the host writes about a page. */
+  static async attach(host, page, { pinned, isolated = true, trace = () => {} }) {
+    const tab = new Tab(host, { resourceProtocol: RESOURCE_PROTOCOL, pinned }, isolated, trace);
+    await tab.#show(page);
+    return tab;
   }
 
-  constructor(host, page, world, isolated) {
+  constructor(host, worldOptions, isolated, trace) {
     this.#host = host;
-    this.#page = page;
-    this.#world = world;
+    this.#worldOptions = worldOptions;
     this.#isolated = isolated;
-    world.on('notice', (frame, context, json) => this.#onNotice(frame, context, JSON.parse(json)));
-    world.on('detached', (frame) => this.#leave(frame));
+    this.#trace = trace;
     host.on('calledBack', (count) => {
       this.#callbacksRun = count;
       this.#changes.emit('change');
@@ -65,6 +70,38 @@ export class Tab {
       frames: ({ document }) => this.#framesOf(this.#byId(document)),
       screenRect: ({ document, node }) => this.#screenRect(this.#byId(document), node),
     });
+  }
+
+  /** Whether Chromium's renderer of the page has crashed. Nothing more can be done in it: see `reopen`. */
+  get hasCrashed() {
+    return this.#hasCrashed;
+  }
+
+  /**
+   * Goes on in another Chromium page, as after a crash, or in place of a page that was given up on. The documents of the
+   * old page are left and the page is ended for the module, as when the page is left for another.
+   */
+  async reopen(page) {
+    ++this.#visit;
+    for (const frame of [...this.#documents.keys()]) this.#leave(frame);
+    if (this.#current && !this.#current.ended) this.#send('endPage', { url: this.#current.url });
+    this.#current = undefined;
+    this.#world.removeAllListeners();
+    await this.#show(page);
+  }
+
+  async #show(page) {
+    const world = await ContentWorld.attach(page, agent, this.#worldOptions);
+    world.on('notice', (frame, context, json) => this.#onNotice(frame, context, JSON.parse(json)));
+    world.on('detached', (frame) => this.#leave(frame));
+    page.on('crash', () => {
+      if (page !== this.#page) return;
+      this.#hasCrashed = true;
+      this.#changes.emit('change');
+    });
+    this.#page = page;
+    this.#world = world;
+    this.#hasCrashed = false;
   }
 
   /**
@@ -83,13 +120,6 @@ export class Tab {
     await this.#page.goto(href, { waitUntil: 'commit' });
     await this.#until(() => this.#current !== previous && this.#current?.loaded, `${url} to load`, visit);
     await this.#drain(visit);
-  }
-
-  /** Ends a page that has been given up on, even one whose script never yields, and shows an empty one. */
-  async leave() {
-    ++this.#visit;
-    await this.#world.stopBusyScript();
-    await this.#page.goto('about:blank');
   }
 
   /** Runs a function in the host's own world of the top document, and gives what it returns. */
@@ -115,8 +145,8 @@ export class Tab {
     await this.#drain(visit);
   }
 
-  /** Returns when neither the page nor the module has anything under way, and the page has been ended. */
-  async settle() {
+  /** Returns when neither the page nor the module has anything under way, and the page has been ended (unless not `end`). */
+  async settle({ end = true } = {}) {
     const visit = this.#visit;
     for (;;) {
       await this.flush(visit);
@@ -127,7 +157,7 @@ export class Tab {
       if (pendingCodes.some((code) => code !== WATCH_CODE)) {
         await this.#until(() => this.#callbacksRun > callbacksRun || this.#queue !== queue, 'a timer', visit);
       } else if (this.#queue === queue) {
-        if (this.#current?.ended ?? true) return;
+        if (!end || (this.#current?.ended ?? true)) return;
         this.#endPage();
       }
     }
@@ -137,12 +167,14 @@ export class Tab {
     return this.#host.call('waitForWork');
   }
 
-  // A wait that has been given up on must not act for the page that comes next.
+  // A wait that has been given up on must not act for the page that comes next, and none outlives the page's renderer.
   #checkVisit(visit) {
+    if (this.#hasCrashed) throw new Error('the page has crashed');
     if (visit !== this.#visit) throw new Error('another page has been visited');
   }
 
   async #until(condition, what, visit) {
+    this.#checkVisit(visit);
     while (!condition()) {
       await withPatience(this.#host.whileAlive(once(this.#changes, 'change')), what);
       this.#checkVisit(visit);
@@ -176,6 +208,7 @@ export class Tab {
     const document = this.#documents.get(frame);
     if (document?.context !== context) return;
     if (notice.what === 'loaded') this.#onLoaded(document, notice);
+    else if (notice.what === 'tooDeep') this.#onTooDeep(notice);
     else this.#onPageEvent(document, notice);
   }
 
@@ -186,7 +219,7 @@ export class Tab {
     const page = this.#current;
     if (!page) return;
 
-    const document = { id: ++this.#lastDocumentId, frame, context, pageContext: this.#world.pageContextOf(frame) };
+    const document = { id: ++lastDocumentId, frame, context, pageContext: this.#world.pageContextOf(frame) };
     document.event = {
       document: document.id,
       url: isTop ? page.url : url,
@@ -216,6 +249,14 @@ export class Tab {
     const page = this.#current;
     if (document.frame === this.#world.mainFrameId) page.loaded = true;
     this.#send('loaded', { ...document.event, forms }, page.paced);
+  }
+
+  // The agent has left out the HTML of a tree deeper than Chromium can write out. Once a page is enough to say so.
+  #onTooDeep({ limit }) {
+    const page = this.#current;
+    if (!page || page.toldTooDeep) return;
+    page.toldTooDeep = true;
+    this.#trace(`${page.url}: a tree of more than ${limit} levels; its HTML is left out`);
   }
 
   #onPageEvent(document, { name, arguments: args, element, pointer }) {

@@ -1,7 +1,4 @@
 import { EventEmitter } from 'node:events';
-import { withPatience } from './programs.mjs';
-
-const BUSY_PATIENCE_MS = 2_000;
 
 /**
  * The host's own world in every frame of a page: an isolated world of Chromium, as a browser gives an extension's
@@ -95,16 +92,6 @@ export class ContentWorld extends EventEmitter {
       returnByValue: true,
       awaitPromise: true,
     }));
-  }
-
-  /**
-   * Ends the script that keeps the page's process busy, such as a loop that never ends, if the process does not answer
-   * in time. An end asked for while no script runs would fall on the next one to start, which may be the next page's.
-   */
-  async stopBusyScript() {
-    const answer = this.#session.send('Runtime.evaluate', { expression: '0' });
-    const answered = await withPatience(answer, 'the page to answer', BUSY_PATIENCE_MS).then(() => true, () => false);
-    if (!answered) await this.#session.send('Runtime.terminateExecution');
   }
 
   /** Calls a function on the element that holds a frame, in the given context of its parent's document. */

@@ -107,3 +107,41 @@ test('a page that cannot be judged gets its line, and the run goes on', () => {
   assert.deepEqual(judged.map(({ url }) => url), pages.map(([url]) => url));
   assert.deepEqual(judged.map((page) => page.failure ?? finalLevel(page)), pages.map(([, , outcome]) => outcome));
 });
+
+test('a page that crashes its renderer or floods it fails alone, and every other page has its own verdict', () => {
+  const imitation = fs.readFileSync(path.join(samples, 'sites/northmoorbank.secure-signin.example/account/verify.html'), 'utf8');
+  const nested = (hidden) => `<p>Deep<div ${hidden} id="d"></div>
+    <script>let node = d; for (let i = 0; i < 100000; ++i) node = node.appendChild(document.createElement('div'))</script>`;
+  // Once the page has loaded, so that its walk and its verdict are under way meanwhile.
+  const flooding = imitation.replace('</body>', `<script>addEventListener('load', () => setTimeout(() => {
+    for (let i = 0; ; ++i) history.pushState(null, '', '?' + i) }))</script></body>`);
+  fs.writeFileSync(path.join(folder, 'imitation.html'), imitation);
+  fs.writeFileSync(path.join(folder, 'flooding.html'), flooding);
+  // Laid out, a tree that deep crashes the renderer by itself. Hidden, it would crash only a reader of its HTML.
+  fs.writeFileSync(path.join(folder, 'crashing.html'), nested(''));
+  fs.writeFileSync(path.join(folder, 'deep.html'), nested('hidden'));
+
+  for (const kind of [1, 2, 3]) {
+    // URL, file, and the final level, or null for a page that fails.
+    const pages = [
+      ['http://plain.test/', 'plain page.html', 50],
+      ['http://crashing.test/', 'crashing.html', null],
+      ['http://imitation.test/', 'imitation.html', 600],
+      ['http://flooding.test/', 'flooding.html', null],
+      ['http://plain.test/after', 'plain page.html', 50],
+      ...(kind === 3 ? [] : [['http://deep.test/', 'deep.html', 50]]),
+      ['http://imitation.test/again', 'imitation.html', 600],
+      ['http://plain.test/last', 'plain page.html', 50],
+    ];
+    const { status, stdout, stderr } = run('--json', '--kind', String(kind), ...pages.flatMap(([url, file]) => ['--site', url, file]));
+    assert.equal(status, 0, stderr);
+    const judged = stdout.trimEnd().split('\n').map((line) => JSON.parse(line));
+    assert.deepEqual(judged.map(({ url }) => url), pages.map(([url]) => url));
+    assert.deepEqual(judged.map((page) => (page.failure ? null : finalLevel(page))), pages.map(([, , level]) => level), `kind ${kind}`);
+    // The crash is told once, for its own page.
+    const crash = /^run: http:\/\/crashing\.test\/ not (loaded|judged): the page has crashed$/m;
+    assert.match(stderr, crash);
+    assert.doesNotMatch(stderr.replace(crash, ''), /has crashed/, stderr);
+    if (kind !== 3) assert.match(stderr, /^run: http:\/\/deep\.test\/: a tree of more than 16384 levels; its HTML is left out$/m);
+  }
+});
