@@ -58,9 +58,13 @@ class Program extends EventEmitter {
     return withPatience(this.ended, `${this.name} to end`).catch(() => this.kill());
   }
 
+  /** Gives the exit code. The program is ended even where a program that Wine started for it holds its output open. */
   kill() {
     this.#child.kill('SIGKILL');
-    return this.ended;
+    return withPatience(this.ended, `${this.name} to close its output`).catch(() => {
+      this.hasEnded = true;
+      return this.#child.exitCode ?? this.#child.signalCode;
+    });
   }
 
   /** As the promise, but rejects when the program ends first. */

@@ -129,7 +129,7 @@ test('a page that crashes its renderer or floods it fails alone, and every other
       ['http://imitation.test/', 'imitation.html', 600],
       ['http://flooding.test/', 'flooding.html', null],
       ['http://plain.test/after', 'plain page.html', 50],
-      ...(kind === 3 ? [] : [['http://deep.test/', 'deep.html', 50]]),
+      ['http://deep.test/', 'deep.html', 50],
       ['http://imitation.test/again', 'imitation.html', 600],
       ['http://plain.test/last', 'plain page.html', 50],
     ];
@@ -142,6 +142,7 @@ test('a page that crashes its renderer or floods it fails alone, and every other
     const crash = /^run: http:\/\/crashing\.test\/ not (loaded|judged): the page has crashed$/m;
     assert.match(stderr, crash);
     assert.doesNotMatch(stderr.replace(crash, ''), /has crashed/, stderr);
+    // Kind 3 has the page's own collector leave the HTML out; only the host's own reading of kinds 1 and 2 says so.
     if (kind !== 3) assert.match(stderr, /^run: http:\/\/deep\.test\/: a tree of more than 16384 levels; its HTML is left out$/m);
   }
 });
