@@ -1,33 +1,13 @@
 #include "base/diagnostics/Redaction.h"
 
+#include "base/diagnostics/UrlSyntax.h"
+
 #include <algorithm>
 
 namespace hexpane {
 namespace {
 
 constexpr size_t kNone = std::wstring_view::npos;
-constexpr wchar_t kLowerCaseBit = 0x20;
-
-bool IsLetter(wchar_t unit)
-{
-    return (unit >= L'a' && unit <= L'z') || (unit >= L'A' && unit <= L'Z');
-}
-
-bool IsDigit(wchar_t unit)
-{
-    return unit >= L'0' && unit <= L'9';
-}
-
-bool IsSchemeUnit(wchar_t unit)
-{
-    return IsLetter(unit) || IsDigit(unit) || unit == L'+' || unit == L'-' || unit == L'.';
-}
-
-bool IsSlash(wchar_t unit)
-{
-    return unit == L'/' || unit == L'\\';
-}
-
 // Where a URL in prose ends.
 bool EndsUrlInText(wchar_t unit)
 {
@@ -37,22 +17,8 @@ bool EndsUrlInText(wchar_t unit)
 // After these a run of slashes goes on a path or a port ("a/b//c", "a.test:80//c"), so it begins no authority.
 bool ContinuesPath(wchar_t unit)
 {
-    return IsLetter(unit) || IsDigit(unit) || IsSlash(unit) || std::wstring_view(L"-._~%:@]").find(unit) != kNone;
-}
-
-bool EqualsNoCase(std::wstring_view text, std::wstring_view lowerCase)
-{
-    return text.size() == lowerCase.size() && std::ranges::equal(text, lowerCase, [](wchar_t found, wchar_t wanted) {
-               return (IsLetter(found) ? static_cast<wchar_t>(found | kLowerCaseBit) : found) == wanted;
-           });
-}
-
-// The schemes that a browser reads with "\" for "/" and any number of slashes, none too, before the host. A file URL
-// has no credentials.
-bool IsSpecialScheme(std::wstring_view scheme)
-{
-    constexpr std::wstring_view kSchemes[] = {L"http", L"https", L"ftp", L"ws", L"wss"};
-    return std::ranges::any_of(kSchemes, [&](std::wstring_view known) { return EqualsNoCase(scheme, known); });
+    return IsAsciiLetter(unit) || IsAsciiDigit(unit) || IsSlash(unit) ||
+           std::wstring_view(L"-._~%:@]").find(unit) != kNone;
 }
 
 class PasswordFinder {
@@ -73,7 +39,7 @@ public:
             // An escape before a word ends what stands before it: "?u%3Dhttps%3A%2F%2F...".
             const bool startsWord =
                 at == tokenStart || !IsSchemeUnit(m_text[at - 1]) || (at >= tokenStart + 3 && m_text[at - 3] == L'%');
-            if (IsLetter(unit) && startsWord)
+            if (IsAsciiLetter(unit) && startsWord)
                 at = AfterScheme(at, inQuery);
             else if (IsSlash(unit) && (at == tokenStart || !ContinuesPath(m_text[at - 1])))
                 at = AfterSlashes(at, inQuery);
@@ -89,7 +55,7 @@ private:
     // A percent escape of one of the characters, as in "%3A" or "%3a".
     bool IsEscapeAt(size_t at, std::wstring_view hexDigits) const
     {
-        return at + 2 < m_text.size() && m_text[at] == L'%' && EqualsNoCase(m_text.substr(at + 1, 2), hexDigits);
+        return at + 2 < m_text.size() && m_text[at] == L'%' && IsSchemeNamed(m_text.substr(at + 1, 2), hexDigits);
     }
 
     // The number of units of the slash at the position, 0 when there is none.
@@ -111,9 +77,9 @@ private:
             return end;
 
         const std::wstring_view scheme = m_text.substr(start, end - start);
-        if (EqualsNoCase(scheme, L"file"))
+        if (IsSchemeNamed(scheme, L"file"))
             return end;
-        const bool special = IsSpecialScheme(scheme);
+        const bool special = FindsHostBehindSlashes(scheme);
         size_t at = end + (encoded ? 3 : 1);
         size_t slashes = 0;
         for (size_t length = 0; (length = SlashAt(at, special, encoded)) != 0 && (special || slashes < 2); at += length)

@@ -2,6 +2,7 @@
 
 #include "base/diagnostics/Guard.h"
 #include "base/diagnostics/Redaction.h"
+#include "base/diagnostics/UrlSyntax.h"
 #include "base/text/StringUtilities.h"
 
 #include <algorithm>
@@ -39,19 +40,9 @@ bool IsWebScheme(UrlScheme scheme)
     return scheme == UrlScheme::Http || scheme == UrlScheme::Https || scheme == UrlScheme::Ftp;
 }
 
-bool IsSlash(wchar_t unit)
-{
-    return unit == L'/' || unit == L'\\';
-}
-
 bool StartsExtraInfo(wchar_t unit)
 {
     return unit == L'?' || unit == L'#';
-}
-
-bool IsSchemeUnit(wchar_t unit)
-{
-    return IsAsciiLetter(unit) || IsAsciiDigit(unit) || unit == L'+' || unit == L'-' || unit == L'.';
 }
 
 // Cuts from the front of the text all the units that the predicate accepts.
@@ -105,10 +96,7 @@ bool SplitAuthority(std::wstring_view authority, UrlComponents& parts)
 // The schemes whose URLs a browser reads with "\" for "/".
 bool HasHosts(std::wstring_view schemeName)
 {
-    constexpr std::wstring_view kSchemes[] = {L"http", L"https", L"ftp", L"ws", L"wss", L"file"};
-    return std::ranges::any_of(kSchemes, [&](std::wstring_view scheme) {
-        return schemeName.size() == scheme.size() && StringUtilities::EqualsNoCase(schemeName, scheme);
-    });
+    return FindsHostBehindSlashes(schemeName) || IsSchemeNamed(schemeName, L"file");
 }
 
 bool IsTabOrLineBreak(wchar_t unit)
@@ -123,14 +111,6 @@ std::optional<std::wstring_view> SchemeOf(std::wstring_view text)
     if (name.empty() || !IsAsciiLetter(name.front()) || !text.starts_with(L':'))
         return std::nullopt;
     return name;
-}
-
-// The schemes in which a browser finds the host behind any number of slashes of either kind.
-bool FindsHostBehindSlashes(std::wstring_view schemeName)
-{
-    constexpr std::wstring_view kSchemes[] = {L"http", L"https", L"ftp", L"ws", L"wss"};
-    return std::ranges::any_of(
-        kSchemes, [&](std::wstring_view scheme) { return StringUtilities::EqualsNoCase(schemeName, scheme); });
 }
 
 size_t LeadingSlashes(std::wstring_view text)

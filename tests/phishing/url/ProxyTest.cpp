@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 namespace hexpane::test {
 namespace {
 
@@ -38,6 +40,19 @@ int MatchLength(const ProxyPatternMgr& patterns, std::wstring_view url)
     bool completeScheme = false;
     bool skipToSlash = false;
     return patterns.Match(url, name, completeScheme, skipToSlash);
+}
+
+// A URL that a proxy may have received, and the target that it unwraps to: none where it is not the proxy's.
+using TargetCase = std::pair<const wchar_t*, std::wstring_view>;
+
+void ExpectTargets(const ProxyPatternMgr& patterns, std::span<const TargetCase> cases)
+{
+    for (const auto& [url, target] : cases) {
+        UrlParser parser;
+        ASSERT_TRUE(parser.parseWithProxyPatterns(url, patterns)) << url;
+        EXPECT_EQ(parser.m_urlData.m_targetUrl, target) << url;
+        EXPECT_EQ(parser.m_urlData.m_isProxied, !target.empty()) << url;
+    }
 }
 
 TEST(ProxyPatterns, LaysOutItsCellsDepthFirstAndMatchesThem)
@@ -99,7 +114,7 @@ TEST(ProxyUrlParser, UnwrapsTheTargetFromTheQueryOrThePath)
     ASSERT_TRUE(Compile(patterns, {{L"http://query.test/", L"u"},
                                    {L"http://scheme.test/", L"", false, true},
                                    {L"http://slash.test/", L"", true, false}}));
-    const std::pair<const wchar_t*, std::wstring_view> cases[] = {
+    const TargetCase cases[] = {
         {L"http://query.test/?menu=1&u=http%3A%2F%2Fa.test/%2541&b=2", L"http://a.test/%41"},
         {L"http://query.test/?u=&u=a.test", L"?u=&u=a.test"},
         {L"http://query.test/?x=a&u", L"?x=a&u"},
@@ -114,12 +129,7 @@ TEST(ProxyUrlParser, UnwrapsTheTargetFromTheQueryOrThePath)
         {L"http://other.test/?u=a.test", L""},
         {L"http://query.test%2F%3Fu=good.test&@evil.test/", L""},
     };
-    for (const auto& [url, target] : cases) {
-        UrlParser parser;
-        EXPECT_TRUE(parser.parseWithProxyPatterns(url, patterns));
-        EXPECT_EQ(parser.m_urlData.m_targetUrl, target) << url;
-        EXPECT_EQ(parser.m_urlData.m_isProxied, !target.empty()) << url;
-    }
+    ExpectTargets(patterns, cases);
 
     UrlParser parser;
     ASSERT_TRUE(parser.parseWithProxyPatterns(L"http://scheme.test/A.test", patterns));
@@ -133,7 +143,7 @@ TEST(ProxyUrlParser, ReadsTheQueryAsTheProxyDoes)
     ProxyPatternMgr patterns;
     ASSERT_TRUE(Compile(patterns,
                         {{L"http://u.test/", L"u"}, {L"http://url.test/", L"URL"}, {L"http://split.test/", L"a&b=c"}}));
-    const std::pair<const wchar_t*, std::wstring_view> cases[] = {
+    const TargetCase cases[] = {
         {L"http://u.test/?x=%26u%3Dhttp://good.test/&u=http://evil.test/", L"http://evil.test/"},
         {L"http://u.test/?x=1%26u=http://good.test/&u=http://evil.test/", L"http://evil.test/"},
         {L"http://u.test/&u=http://good.test/?u=http://evil.test/", L"http://evil.test/"},
@@ -145,11 +155,7 @@ TEST(ProxyUrlParser, ReadsTheQueryAsTheProxyDoes)
          L"http://evil.test/"},
         {L"http://split.test/?a&b=c=http://good.test/&a%26b%3Dc=http://evil.test/", L"http://evil.test/"},
     };
-    for (const auto& [url, target] : cases) {
-        UrlParser parser;
-        ASSERT_TRUE(parser.parseWithProxyPatterns(url, patterns));
-        EXPECT_EQ(parser.m_urlData.m_targetUrl, target) << url;
-    }
+    ExpectTargets(patterns, cases);
 }
 
 // A pattern that ends inside the authority names a host, and a URL of another host is none of the proxy's.
@@ -160,7 +166,7 @@ TEST(ProxyUrlParser, APatternThatEndsInTheHostTakesOnlyThatHost)
                                    {L"http://port.test:80", L"u"},
                                    {L"http://long.test", L"u"},
                                    {L"http://long.test.more.test/", L"u"}}));
-    const std::pair<const wchar_t*, std::wstring_view> cases[] = {
+    const TargetCase cases[] = {
         {L"http://nsproxy.test/?u=http://good.test/", L"http://good.test/"},
         {L"http://nsproxy.test?u=http://good.test/", L"http://good.test/"},
         {L"http://nsproxy.test:8080/?u=http://good.test/", L"http://good.test/"},
@@ -180,11 +186,7 @@ TEST(ProxyUrlParser, APatternThatEndsInTheHostTakesOnlyThatHost)
         {L"http://port.test:8080/?u=http://good.test/", L""},
         {L"http://long.test.evil.test/?u=http://good.test/", L""},
     };
-    for (const auto& [url, target] : cases) {
-        UrlParser parser;
-        ASSERT_TRUE(parser.parseWithProxyPatterns(url, patterns)) << url;
-        EXPECT_EQ(parser.m_urlData.m_targetUrl, target) << url;
-    }
+    ExpectTargets(patterns, cases);
 }
 
 // The name is stored in lower case, so the query's is read in any case; the first of several still counts.
@@ -192,18 +194,14 @@ TEST(ProxyUrlParser, AParameterNameCountsInAnyCase)
 {
     ProxyPatternMgr patterns;
     ASSERT_TRUE(Compile(patterns, {{L"http://url.test/", L"URL"}}));
-    const std::pair<const wchar_t*, std::wstring_view> cases[] = {
+    const TargetCase cases[] = {
         {L"http://url.test/?URL=http://good.test/", L"http://good.test/"},
         {L"http://url.test/?a=1&uRl=http://good.test/&url=http://evil.test/", L"http://good.test/"},
         {L"http://url.test/?x=%26URL%3Dhttp://evil.test/&Url=http://good.test/", L"http://good.test/"},
         {L"http://url.test/?%55RL=http://good.test/&url=http://evil.test/", L"http://good.test/"},
         {L"http://url.test/?URLS=http://evil.test/", L"?URLS=http://evil.test/"},
     };
-    for (const auto& [url, target] : cases) {
-        UrlParser parser;
-        ASSERT_TRUE(parser.parseWithProxyPatterns(url, patterns));
-        EXPECT_EQ(parser.m_urlData.m_targetUrl, target) << url;
-    }
+    ExpectTargets(patterns, cases);
 }
 
 } // namespace
