@@ -1,13 +1,18 @@
 #include "base/diagnostics/Redaction.h"
 
-#include "base/diagnostics/UrlSyntax.h"
-
 #include <algorithm>
 
 namespace hexpane {
 namespace {
 
 constexpr size_t kNone = std::wstring_view::npos;
+
+// A value decoded holds a URL whose own values are decoded once more, and so on; this many readings deep the search
+// ends, so that its cost stays a small multiple of the text's length.
+constexpr int kDeepestReading = 3;
+
+constexpr wchar_t kReplacement = 0xFFFD;
+
 // Where a URL in prose ends.
 bool EndsUrlInText(wchar_t unit)
 {
@@ -21,115 +26,341 @@ bool ContinuesPath(wchar_t unit)
            std::wstring_view(L"-._~%:@]").find(unit) != kNone;
 }
 
+// Marks that a reader takes for punctuation between words, which no user name in prose holds: ASCII's, the CJK
+// symbols and punctuation, and the full-width and half-width forms of ASCII's and of the ideographic ones.
+bool IsWordPunctuation(wchar_t unit)
+{
+    constexpr std::wstring_view kAscii = L",;|()[]";
+    return kAscii.find(unit) != kNone || (unit >= 0x3000 && unit <= 0x303F) || (unit >= 0xFF01 && unit <= 0xFF0F) ||
+           (unit >= 0xFF1A && unit <= 0xFF20) || (unit >= 0xFF3B && unit <= 0xFF40) ||
+           (unit >= 0xFF5B && unit <= 0xFF65);
+}
+
+// A percent escape of the character, as in "%3A" or "%3a".
+bool IsEscapeAt(std::wstring_view text, size_t at, std::wstring_view hexDigits)
+{
+    return at + 2 < text.size() && text[at] == L'%' && IsSchemeNamed(text.substr(at + 1, 2), hexDigits);
+}
+
+// A text being read, and where each of its units stands in the text as written.
+class MappedText {
+public:
+    explicit MappedText(std::wstring_view units, size_t offset = 0) : m_units(units), m_offset(offset) {}
+    MappedText(std::wstring_view units, std::span<const size_t> origin) : m_units(units), m_origin(origin) {}
+
+    std::wstring_view Units() const { return m_units; }
+
+    // The written place of a unit, or of the end.
+    size_t Written(size_t at) const { return m_origin.empty() ? m_offset + at : m_origin[at]; }
+
+    MappedText Part(TextRange range) const
+    {
+        const std::wstring_view units = m_units.substr(range.begin, range.size());
+        if (m_origin.empty())
+            return MappedText(units, m_offset + range.begin);
+        return MappedText(units, m_origin.subspan(range.begin, range.size() + 1));
+    }
+
+private:
+    std::wstring_view m_units;
+    std::span<const size_t> m_origin; // one more than the units; empty where they stand as written
+    size_t m_offset = 0;
+};
+
+// A text decoded from a part of another, which it owns.
+class DecodedText {
+public:
+    // Escapes decoded as UTF-8; an escape that is none, or bytes that make no character, are kept as they stand. The
+    // units that the browser drops in a URL are dropped.
+    DecodedText(const MappedText& written, bool plusIsBlank)
+    {
+        const std::wstring_view text = written.Units();
+        m_units.reserve(text.size());
+        m_origin.reserve(text.size() + 1);
+        for (size_t at = 0; at < text.size();) {
+            if (IsTabOrLineBreak(text[at])) {
+                ++at;
+                continue;
+            }
+            if (text[at] == L'%') {
+                if (const size_t length = DecodeEscapes(text, at, written); length != 0) {
+                    at += length;
+                    continue;
+                }
+            }
+            Add(plusIsBlank && text[at] == L'+' ? L' ' : text[at], written.Written(at));
+            ++at;
+        }
+        m_origin.push_back(written.Written(text.size()));
+    }
+
+    MappedText View() const { return MappedText(m_units, m_origin); }
+
+private:
+    static int ByteAt(std::wstring_view text, size_t at)
+    {
+        if (at + 2 >= text.size() || text[at] != L'%')
+            return -1;
+        const int high = HexDigitValue(text[at + 1]);
+        const int low = HexDigitValue(text[at + 2]);
+        return high < 0 || low < 0 ? -1 : high * 16 + low;
+    }
+
+    void Add(wchar_t unit, size_t origin)
+    {
+        m_units.push_back(unit);
+        m_origin.push_back(origin);
+    }
+
+    // Decodes the escapes of one character; gives the units that they take, 0 when the "%" begins none.
+    size_t DecodeEscapes(std::wstring_view text, size_t at, const MappedText& written)
+    {
+        constexpr size_t kEscape = 3;
+        const int lead = at + kEscape <= text.size() ? ByteAt(text, at) : -1;
+        if (lead < 0)
+            return 0;
+        const size_t origin = written.Written(at);
+        if (lead < 0x80) {
+            Add(static_cast<wchar_t>(lead), origin);
+            return kEscape;
+        }
+
+        const size_t trailing = lead >= 0xF0 && lead < 0xF5 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : 0;
+        char32_t codePoint = static_cast<char32_t>(lead & (0x3F >> trailing));
+        size_t read = 1;
+        for (; trailing != 0 && read <= trailing; ++read) {
+            const size_t next = at + read * kEscape;
+            const int byte = next + kEscape <= text.size() ? ByteAt(text, next) : -1;
+            if (byte < 0x80 || byte >= 0xC0)
+                break;
+            codePoint = codePoint << 6 | static_cast<char32_t>(byte & 0x3F);
+        }
+        const bool whole = trailing != 0 && read == trailing + 1 &&
+                           codePoint >= (trailing == 1   ? 0x80U
+                                         : trailing == 2 ? 0x800U
+                                                         : 0x10000U) &&
+                           codePoint <= 0x10FFFF && (codePoint < 0xD800 || codePoint > 0xDFFF);
+        if (!whole) {
+            Add(kReplacement, origin);
+            return kEscape;
+        }
+        if (codePoint < 0x10000) {
+            Add(static_cast<wchar_t>(codePoint), origin);
+        } else {
+            Add(static_cast<wchar_t>(0xD800 + ((codePoint - 0x10000) >> 10)), origin);
+            Add(static_cast<wchar_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF)), origin);
+        }
+        return read * kEscape;
+    }
+
+    std::wstring m_units;
+    std::vector<size_t> m_origin;
+};
+
+// A target as a web proxy completes it: "http/" and "https/" in front are the schemes that a path cannot write, and a
+// target without a scheme gets "http://".
+class CompletedText {
+public:
+    explicit CompletedText(const MappedText& target)
+    {
+        const std::wstring_view units = target.Units();
+        std::wstring_view scheme = L"http://";
+        size_t kept = 0;
+        for (const std::wstring_view written : {L"http/", L"https/"}) {
+            if (units.starts_with(written)) {
+                scheme = written == L"http/" ? L"http://" : L"https://";
+                kept = written.size();
+            }
+        }
+        m_units.reserve(scheme.size() + units.size() - kept);
+        m_units.append(scheme).append(units.substr(kept));
+        m_origin.assign(scheme.size(), target.Written(0));
+        m_origin.reserve(m_units.size() + 1);
+        for (size_t at = kept; at <= units.size(); ++at)
+            m_origin.push_back(target.Written(at));
+    }
+
+    MappedText View() const { return MappedText(m_units, m_origin); }
+
+private:
+    std::wstring m_units;
+    std::vector<size_t> m_origin;
+};
+
 class PasswordFinder {
 public:
-    PasswordFinder(std::wstring_view text, UrlText kind) : m_text(text), m_inProse(kind == UrlText::HoldsUrls) {}
+    std::vector<TextRange> Take() { return std::move(m_found); }
 
-    std::vector<TextRange> Find()
+    // A text that is one URL, as the browser reads it.
+    void InUrl(const MappedText& text, int depth)
     {
+        const std::wstring_view units = text.Units();
+        const UrlReading url = ReadUrl(units);
+        if (url.HasPassword())
+            Note(text, *url.password);
+        InPath(text, url.path, url.TakesBackslashForSlash());
+        if (url.query)
+            InQuery(text, *url.query, depth);
+        if (url.fragment)
+            InPath(text, *url.fragment, false);
+    }
+
+    // A text that holds URLs among other words.
+    void InProse(const MappedText& text, int depth, bool ampersandEnds)
+    {
+        const std::wstring_view units = text.Units();
+        const auto endsUrl = [&](wchar_t unit) { return EndsUrlInText(unit) || (ampersandEnds && unit == L'&'); };
         size_t tokenStart = 0;
-        bool inQuery = false;
-        for (size_t at = 0; at < m_text.size();) {
-            const wchar_t unit = m_text[at];
-            if (m_inProse && EndsUrlInText(unit)) {
+        size_t knownTokenEnd = 0; // every position of a token has the same end
+        for (size_t at = 0; at < units.size();) {
+            const wchar_t unit = units[at];
+            if (endsUrl(unit)) {
                 tokenStart = ++at;
-                inQuery = false;
                 continue;
             }
             // An escape before a word ends what stands before it: "?u%3Dhttps%3A%2F%2F...".
             const bool startsWord =
-                at == tokenStart || !IsSchemeUnit(m_text[at - 1]) || (at >= tokenStart + 3 && m_text[at - 3] == L'%');
-            if (IsAsciiLetter(unit) && startsWord)
-                at = AfterScheme(at, inQuery);
-            else if (IsSlash(unit) && (at == tokenStart || !ContinuesPath(m_text[at - 1])))
-                at = AfterSlashes(at, inQuery);
-            else {
-                inQuery = inQuery || unit == L'?' || unit == L'#';
+                at == tokenStart || !IsSchemeUnit(units[at - 1]) || (at >= tokenStart + 3 && units[at - 3] == L'%');
+            const bool startsScheme = IsAsciiLetter(unit) && startsWord;
+            const bool startsSlashes = IsSlash(unit) && at + 1 < units.size() && IsSlash(units[at + 1]) &&
+                                       (at == tokenStart || !ContinuesPath(units[at - 1]));
+            if (!startsScheme && !startsSlashes) {
                 ++at;
+                continue;
             }
+
+            if (knownTokenEnd <= at)
+                knownTokenEnd = std::find_if(units.begin() + at, units.end(), endsUrl) - units.begin();
+            size_t tokenEnd = knownTokenEnd;
+            const size_t wordEnd =
+                startsScheme ? std::find_if_not(units.begin() + at, units.end(), IsSchemeUnit) - units.begin() : at;
+            if (startsScheme && IsEscapeAt(units, wordEnd, L"3a")) {
+                // A URL written percent-encoded, as one that another's query carries, which ends at its "&".
+                tokenEnd = std::min(units.substr(at, tokenEnd - at).find(L'&'), tokenEnd - at) + at;
+                if (depth < kDeepestReading)
+                    InUrl(DecodedText(text.Part({at, tokenEnd}), false).View(), depth + 1);
+                at = tokenEnd;
+                continue;
+            }
+            at = InProseUrl(text, {at, tokenEnd}, startsScheme, depth);
+            if (startsScheme)
+                at = std::max(at, wordEnd);
         }
-        return std::move(m_found);
+    }
+
+    // The URL that a part of a text carries, read as a proxy reads its target.
+    void InCarried(const MappedText& text, CarriedUrl how)
+    {
+        if (how == CarriedUrl::AsWritten) {
+            InTarget(text);
+            return;
+        }
+        InTarget(DecodedText(text, true).View());
     }
 
 private:
-    // A percent escape of one of the characters, as in "%3A" or "%3a".
-    bool IsEscapeAt(size_t at, std::wstring_view hexDigits) const
+    void Note(const MappedText& text, TextRange range)
     {
-        return at + 2 < m_text.size() && m_text[at] == L'%' && IsSchemeNamed(m_text.substr(at + 1, 2), hexDigits);
+        m_found.push_back({text.Written(range.begin), text.Written(range.end)});
     }
 
-    // The number of units of the slash at the position, 0 when there is none.
-    size_t SlashAt(size_t at, bool special, bool encoded) const
+    // Reads a URL that begins a token of prose, and gives where the search goes on: behind the URL, or where a URL
+    // without an authority leaves room for one. A mark of punctuation before the first ":" of the authority ends the
+    // URL: a user name holds none, and neither does a host.
+    size_t InProseUrl(const MappedText& text, TextRange token, bool startsScheme, int depth)
     {
-        if (at >= m_text.size())
-            return 0;
-        if (m_text[at] == L'/' || (special && m_text[at] == L'\\'))
-            return 1;
-        return encoded && (IsEscapeAt(at, L"2f") || (special && IsEscapeAt(at, L"5c"))) ? 3 : 0;
+        const std::wstring_view units = text.Units();
+        size_t at = token.begin;
+        if (startsScheme)
+            at = std::find_if_not(units.begin() + at, units.begin() + token.end, IsSchemeUnit) - units.begin() + 1;
+        at = std::find_if_not(units.begin() + std::min(at, token.end), units.begin() + token.end, IsSlash) -
+             units.begin();
+        const auto mark = std::find_if(units.begin() + at, units.begin() + token.end, [](wchar_t unit) {
+            return IsWordPunctuation(unit) || std::wstring_view(L":/\\?#").find(unit) != kNone;
+        });
+        if (mark != units.begin() + token.end && IsWordPunctuation(*mark))
+            token.end = static_cast<size_t>(mark - units.begin());
+
+        const UrlReading url = ReadUrl(units.substr(token.begin, token.size()), {}, UrlExtent::Authority);
+        if (!url.authority)
+            return token.begin + url.slashes.end;
+        InUrl(text.Part(token), depth);
+        return token.end;
     }
 
-    // A word that begins at the position; when it is a scheme before an authority, the authority as well.
-    size_t AfterScheme(size_t start, bool inQuery)
+    // In a path or a fragment only a URL with a scheme of its own is one, and of it only the authority is read: the
+    // rest goes on the path that holds it. Where the path takes "\\" for "/", so does such a URL.
+    void InPath(const MappedText& text, TextRange part, bool backslashIsSlash)
     {
-        const size_t end = std::find_if_not(m_text.begin() + start, m_text.end(), IsSchemeUnit) - m_text.begin();
-        const bool encoded = IsEscapeAt(end, L"3a");
-        if (!encoded && (end == m_text.size() || m_text[end] != L':'))
-            return end;
-
-        const std::wstring_view scheme = m_text.substr(start, end - start);
-        if (IsSchemeNamed(scheme, L"file"))
-            return end;
-        const bool special = FindsHostBehindSlashes(scheme);
-        size_t at = end + (encoded ? 3 : 1);
-        size_t slashes = 0;
-        for (size_t length = 0; (length = SlashAt(at, special, encoded)) != 0 && (special || slashes < 2); at += length)
-            ++slashes;
-        if (!special && slashes < 2)
-            return end;
-        return AfterAuthority(at, special, encoded, inQuery);
-    }
-
-    // Two or more slashes begin a reference without a scheme, which the browser reads in the page's scheme.
-    size_t AfterSlashes(size_t start, bool inQuery)
-    {
-        const size_t end = std::find_if_not(m_text.begin() + start, m_text.end(), IsSlash) - m_text.begin();
-        return end - start < 2 ? end : AfterAuthority(end, true, false, inQuery);
-    }
-
-    // Notes the password of the authority that begins at the position, and gives where the authority ends. A URL in
-    // the query of another ends at its "&" as well, as a parameter's value does; an encoded one also at the escape of
-    // a slash, "?" or "#", and its "@" and ":" may be escaped.
-    size_t AfterAuthority(size_t start, bool special, bool encoded, bool inQuery)
-    {
-        size_t end = start;
-        size_t lastAt = kNone;
-        for (; end < m_text.size(); ++end) {
-            const wchar_t unit = m_text[end];
-            if ((m_inProse && EndsUrlInText(unit)) || SlashAt(end, special, encoded) || unit == L'?' || unit == L'#' ||
-                (inQuery && unit == L'&'))
-                break;
-            if (encoded && (IsEscapeAt(end, L"3f") || IsEscapeAt(end, L"23")))
-                break;
-            if (unit == L'@' || (encoded && IsEscapeAt(end, L"40")))
-                lastAt = end;
-        }
-        if (lastAt == kNone)
-            return end;
-
-        // The first ":" of the credentials begins the password; an empty one is no secret.
-        for (size_t colon = start; colon < lastAt; ++colon) {
-            const size_t length = m_text[colon] == L':' ? 1 : encoded && IsEscapeAt(colon, L"3a") ? 3 : 0;
-            if (length == 0)
+        const std::wstring_view units = text.Units();
+        for (size_t at = part.begin; at < part.end;) {
+            if (!IsAsciiLetter(units[at]) || (at > part.begin && IsSchemeUnit(units[at - 1]))) {
+                ++at;
                 continue;
-            if (colon + length < lastAt)
-                m_found.push_back({colon, lastAt});
-            break;
+            }
+            const size_t wordEnd =
+                std::find_if_not(units.begin() + at, units.begin() + part.end, IsSchemeUnit) - units.begin();
+            // A scheme needs a slash behind it here: "/notes/http:10:30@home" is no URL, and a file URL has no
+            // credentials.
+            const std::wstring_view scheme = units.substr(at, wordEnd - at);
+            const bool special = FindsHostBehindSlashes(scheme);
+            const wchar_t next = wordEnd + 1 < part.end ? units[wordEnd + 1] : L'\0';
+            if (wordEnd + 1 >= part.end || units[wordEnd] != L':' || IsSchemeNamed(scheme, L"file") ||
+                !(next == L'/' || (next == L'\\' && (special || backslashIsSlash)))) {
+                at = wordEnd;
+                continue;
+            }
+            // Behind another scheme, "\\" read as "/" makes two slashes that name a host, as on a web page.
+            const size_t from = special || !backslashIsSlash ? at : wordEnd + 1;
+            const UrlReading url = ReadUrl(units.substr(from, part.end - from), {}, UrlExtent::Authority);
+            if (!url.authority) {
+                at = wordEnd + 1;
+                continue;
+            }
+            if (url.HasPassword())
+                Note(text, {from + url.password->begin, from + url.password->end});
+            at = from + url.authority->end;
         }
-        return end;
     }
 
-    std::wstring_view m_text;
-    bool m_inProse;
+    void InQuery(const MappedText& text, TextRange query, int depth)
+    {
+        const std::wstring_view units = text.Units();
+        for (size_t begin = query.begin; begin <= query.end;) {
+            const size_t end = std::min(units.substr(begin, query.end - begin).find(L'&'), query.end - begin) + begin;
+            const std::wstring_view parameter = units.substr(begin, end - begin);
+            const size_t equals = parameter.find(L'=');
+            const size_t value = equals == kNone ? begin : begin + equals + 1;
+            if (depth < kDeepestReading && MayHoldPassword(units.substr(value, end - value)))
+                InValue(DecodedText(text.Part({value, end}), true).View(), depth + 1);
+            begin = end + 1;
+        }
+    }
+
+    // A value decoded is a URL when it begins with one, and else words that may hold URLs.
+    void InValue(const MappedText& value, int depth)
+    {
+        const std::wstring_view units = value.Units();
+        const size_t begin = std::ranges::find_if_not(units, IsBlankOrControl) - units.begin();
+        const MappedText trimmed = value.Part({begin, units.size()});
+        if (ReadUrl(trimmed.Units(), {}, UrlExtent::Authority).authority)
+            InUrl(trimmed, depth);
+        else
+            InProse(trimmed, depth, true);
+    }
+
+    void InTarget(const MappedText& target)
+    {
+        const std::wstring_view units = target.Units();
+        const size_t begin = std::ranges::find_if_not(units, IsBlankOrControl) - units.begin();
+        const MappedText trimmed = target.Part({begin, units.size()});
+        const UrlReading url = ReadUrl(trimmed.Units(), {}, UrlExtent::Authority);
+        if (url.authority && url.schemeKind != SchemeKind::None)
+            InUrl(trimmed, 1);
+        else
+            InUrl(CompletedText(trimmed).View(), 1);
+    }
+
     std::vector<TextRange> m_found;
 };
 
@@ -148,18 +379,39 @@ std::vector<TextRange> FindUrlPasswords(std::wstring_view text, UrlText kind)
 {
     if (!MayHoldPassword(text))
         return {};
-    return PasswordFinder(text, kind).Find();
+    PasswordFinder finder;
+    if (kind == UrlText::IsOneUrl)
+        finder.InUrl(MappedText(text), 0);
+    else
+        finder.InProse(MappedText(text), 0, false);
+    return finder.Take();
+}
+
+std::vector<TextRange> FindCarriedUrlPasswords(std::wstring_view text, TextRange part, CarriedUrl how)
+{
+    part.end = std::min(part.end, text.size());
+    part.begin = std::min(part.begin, part.end);
+    if (!MayHoldPassword(text.substr(part.begin, part.size())))
+        return {};
+    PasswordFinder finder;
+    finder.InCarried(MappedText(text).Part(part), how);
+    return finder.Take();
 }
 
 std::wstring WithoutRanges(std::wstring_view text, std::span<const TextRange> ranges)
 {
+    std::vector<TextRange> sorted(ranges.begin(), ranges.end());
+    std::ranges::sort(sorted, {}, &TextRange::begin);
     std::wstring kept;
     size_t copied = 0;
-    for (const TextRange& range : ranges) {
-        kept += text.substr(copied, range.begin - copied);
-        copied = range.end;
+    for (const TextRange& range : sorted) {
+        const size_t end = std::min(range.end, text.size());
+        if (range.begin > copied)
+            kept += text.substr(copied, range.begin - copied);
+        copied = std::max(copied, end);
     }
-    kept += text.substr(copied);
+    if (copied < text.size())
+        kept += text.substr(copied);
     return kept;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/diagnostics/UrlReading.h"
+
 #include <cstddef>
 #include <span>
 #include <string>
@@ -14,27 +16,33 @@ namespace hexpane {
 // to the URL, as the browser takes "https://me:se cret@a.test/" for a password "se%20cret". A text that holds URLs
 // (page text, HTML, a label, a title, a trace line) is prose around them, so there a URL ends at a blank, a control,
 // a quote, "<" or ">": otherwise "Visit https://a.test now. Contact: bob@x.com" would lose "//a.test now. Contact:" as
-// credentials.
+// credentials. In prose a user name ends no URL with a mark that a reader takes for punctuation between words (",",
+// ";", "|", brackets, and the full-width and ideographic marks): "See http://a.test,bob:k@x.com" names a.test.
 enum class UrlText {
     HoldsUrls,
     IsOneUrl,
 };
 
-// Units [begin, end) of a text.
-struct TextRange {
-    size_t begin = 0;
-    size_t end = 0;
-
-    bool operator==(const TextRange&) const = default;
-};
-
 // Where the passwords of the URLs in a text stand, each with the ":" before it and up to the "@" that ends the
-// authority, in order. A URL begins with a scheme, or with two or more slashes where no path can go on; one may stand
-// in the query of another, also percent-encoded ("?u=https%3A%2F%2Fme%3Asecret%40a.test"). An "@" in a path or a
-// query ends no authority, and a text without a scheme or slashes before its "a:b@c" holds no URL. Linear in the text.
+// authority, in order. The browser's reading of each URL decides (ReadUrl): its own password; that of a URL carried in
+// a value of its query, read as the browser reads a query value (escapes in either case, all or some characters
+// escaped, "+" a blank, blanks in front dropped); and in its path and fragment, that of a URL with a scheme of its own
+// ("/browse/https://u:p@h/"). Nothing else in a path is a URL: "http://a.test/x,//b:k@d.test" has no password. A text
+// without a scheme or two slashes before its "a:b@c" holds no URL. Linear in the text.
 std::vector<TextRange> FindUrlPasswords(std::wstring_view text, UrlText kind);
 
-// The text without the given ranges, which are in order and do not overlap.
+// How a URL that another carries is written there.
+enum class CarriedUrl {
+    AsWritten,
+    AsQueryValue, // escapes decoded, "+" a blank
+};
+
+// Where the passwords of the URL that a part of a text carries stand, as FindUrlPasswords finds them, with one
+// difference: a URL that names no scheme of its own is read with "http://" in front, as a web proxy reads its target
+// ("gina:pw@pw.test/" is the user gina of pw.test). Blanks in front of it are dropped.
+std::vector<TextRange> FindCarriedUrlPasswords(std::wstring_view text, TextRange part, CarriedUrl how);
+
+// The text without the given ranges, which may come in any order and overlap.
 std::wstring WithoutRanges(std::wstring_view text, std::span<const TextRange> ranges);
 
 // A text that holds URLs, without their passwords: "see http://me:secret@a.test/ now" becomes

@@ -2,7 +2,7 @@
 
 #include "base/diagnostics/Guard.h"
 #include "base/diagnostics/Redaction.h"
-#include "base/diagnostics/UrlSyntax.h"
+#include "base/diagnostics/UrlReading.h"
 #include "base/text/StringUtilities.h"
 
 #include <algorithm>
@@ -93,17 +93,6 @@ bool SplitAuthority(std::wstring_view authority, UrlComponents& parts)
     return colon == kNotFound || ReadPort(authority.substr(colon + 1), parts.port);
 }
 
-// The schemes whose URLs a browser reads with "\" for "/".
-bool HasHosts(std::wstring_view schemeName)
-{
-    return FindsHostBehindSlashes(schemeName) || IsSchemeNamed(schemeName, L"file");
-}
-
-bool IsTabOrLineBreak(wchar_t unit)
-{
-    return unit == L'\t' || unit == L'\n' || unit == L'\r';
-}
-
 // The scheme that a text begins with, without its ":"; nothing for a text that has none.
 std::optional<std::wstring_view> SchemeOf(std::wstring_view text)
 {
@@ -113,55 +102,56 @@ std::optional<std::wstring_view> SchemeOf(std::wstring_view text)
     return name;
 }
 
-size_t LeadingSlashes(std::wstring_view text)
-{
-    return std::min(text.find_first_not_of(L"/\\"), text.size());
-}
-
 } // namespace
 
 std::wstring ReadWrittenUrl(std::wstring url)
 {
-    const auto isBlankOrControl = [](wchar_t unit) { return unit <= L' '; };
-    url.erase(std::find_if_not(url.rbegin(), url.rend(), isBlankOrControl).base(), url.end());
-    url.erase(url.begin(), std::ranges::find_if_not(url, isBlankOrControl));
+    url.erase(std::find_if_not(url.rbegin(), url.rend(), IsBlankOrControl).base(), url.end());
+    url.erase(url.begin(), std::ranges::find_if_not(url, IsBlankOrControl));
     std::erase_if(url, IsTabOrLineBreak);
 
-    std::wstring_view rest = url;
-    if (!HasHosts(TakeWhile(rest, IsSchemeUnit)) || !rest.starts_with(L':'))
-        return url;
-    const auto end = std::ranges::find_if(url.begin() + (url.size() - rest.size()), url.end(), StartsExtraInfo);
-    std::replace(url.begin(), end, L'\\', L'/');
+    if (const UrlReading read = ReadUrl(url, {}, UrlExtent::Authority); read.TakesBackslashForSlash()) {
+        const auto begin = url.begin() + static_cast<ptrdiff_t>(read.slashes.begin);
+        std::replace(begin, std::find_if(begin, url.end(), StartsExtraInfo), L'\\', L'/');
+    }
     return url;
 }
 
 std::wstring ReadReference(std::wstring reference, std::wstring_view base)
 {
     std::wstring url = ReadWrittenUrl(std::move(reference));
-    const std::optional<std::wstring_view> baseScheme = SchemeOf(base);
-    if (!baseScheme || !FindsHostBehindSlashes(*baseScheme))
+    const UrlReading page = ReadUrl(base, {}, UrlExtent::Authority);
+    if (page.schemeKind != SchemeKind::Special)
         return url;
+    const std::wstring_view pageScheme = base.substr(page.scheme.begin, page.scheme.size());
 
-    if (const std::optional<std::wstring_view> scheme = SchemeOf(url)) {
-        if (!FindsHostBehindSlashes(*scheme))
+    const UrlReading read = ReadUrl(url, pageScheme, UrlExtent::Authority);
+    if (read.schemeKind != SchemeKind::Special && read.schemeKind != SchemeKind::None)
+        return url;
+    if (!read.authority) {
+        if (read.schemeKind == SchemeKind::None) {
+            std::replace(url.begin(), std::ranges::find_if(url, StartsExtraInfo), L'\\', L'/');
             return url;
-        const std::wstring_view rest = std::wstring_view(url).substr(scheme->size() + 1);
-        const size_t slashes = LeadingSlashes(rest);
-        // The page's own scheme before fewer than two slashes is dropped, and what follows is a path or a query.
-        if (slashes < 2 && StringUtilities::EqualsNoCase(*scheme, *baseScheme)) {
-            if (rest.empty())
-                return url;
-            // What would read otherwise on its own (a scheme, a blank in front) is a part of the path.
-            return SchemeOf(rest) || rest.front() <= L' ' ? L"./" + std::wstring(rest) : std::wstring(rest);
         }
-        return std::wstring(*scheme) + L"://" + std::wstring(rest.substr(slashes));
+        // The page's own scheme before fewer than two slashes is dropped, and what follows is a path or a query.
+        const std::wstring_view rest = std::wstring_view(url).substr(read.slashes.begin);
+        if (rest.empty())
+            return url;
+        // What would read otherwise on its own (a scheme, a blank in front) is a part of the path.
+        return SchemeOf(rest) || rest.front() <= L' ' ? L"./" + std::wstring(rest) : std::wstring(rest);
     }
 
-    const auto end = std::ranges::find_if(url, StartsExtraInfo);
-    std::replace(url.begin(), end, L'\\', L'/');
-    if (const size_t slashes = LeadingSlashes(url); slashes > 2)
-        url.erase(2, slashes - 2);
-    return url;
+    // A host, and the URL made plain around it: the scheme as written, two slashes, and the host as the browser
+    // reads it.
+    const std::wstring_view written = url;
+    std::wstring plain(written.substr(read.scheme.begin, read.scheme.size()));
+    plain += read.schemeKind == SchemeKind::None ? L"//" : L"://";
+    plain.append(written.substr(read.authority->begin, read.host.begin - read.authority->begin))
+        .append(written.substr(read.host.begin, read.host.size()))
+        .append(written.substr(read.host.end));
+    if (read.schemeKind == SchemeKind::None)
+        std::replace(plain.begin(), std::ranges::find_if(plain, StartsExtraInfo), L'\\', L'/');
+    return plain;
 }
 
 std::wstring ReadHostReference(std::wstring reference, std::wstring_view base)
@@ -175,26 +165,7 @@ std::wstring ReadHostReference(std::wstring reference, std::wstring_view base)
 
 std::wstring UrlWithoutPassword(std::wstring_view url)
 {
-    if (!MayHoldPassword(url))
-        return std::wstring(url);
-
-    // The browser's reading only drops units and turns "\" into "/", so each unit that it keeps is the next one of
-    // the written text that matches. Should a reading ever do more, the written text is searched as it stands.
-    const std::wstring read = ReadWrittenUrl(std::wstring(url));
-    std::vector<TextRange> ranges = FindUrlPasswords(read, UrlText::IsOneUrl);
-    if (ranges.empty())
-        return std::wstring(url);
-    std::vector<size_t> written(read.size() + 1, url.size());
-    for (size_t unit = 0, at = 0; unit < read.size(); ++unit, ++at) {
-        const auto keeps = [&](wchar_t found) { return found == read[unit] || (found == L'\\' && read[unit] == L'/'); };
-        at = std::find_if(url.begin() + at, url.end(), keeps) - url.begin();
-        if (at == url.size())
-            return WithoutRanges(url, FindUrlPasswords(url, UrlText::IsOneUrl));
-        written[unit] = at;
-    }
-    for (TextRange& range : ranges)
-        range = {written[range.begin], written[range.end]};
-    return WithoutRanges(url, ranges);
+    return WithoutRanges(url, FindUrlPasswords(url, UrlText::IsOneUrl));
 }
 
 void RemoveUrlPassword(std::wstring& url)

@@ -1,5 +1,6 @@
 #include "phishing/url/UrlUtilities.h"
 
+#include "base/diagnostics/UrlReading.h"
 #include "base/platform/CodePage.h"
 #include "base/platform/Internet.h"
 #include "base/text/StringUtilities.h"
@@ -36,9 +37,12 @@ std::wstring KeptOfBase(std::wstring_view base, const UrlComponents& parts, std:
     if (reference.starts_with(L'?'))
         return std::wstring(throughPath);
 
-    const size_t slashes = std::min(reference.find_first_not_of(L"/\\"), reference.size());
-    if (slashes > 0)
-        return slashes == 1 ? origin : std::wstring(parts.schemeName) + L':';
+    // The reference has been read as the page's browser reads it, so it names a host or begins a path plainly.
+    const UrlReading read = ReadUrl(reference, parts.schemeName, UrlExtent::Authority);
+    if (read.authority)
+        return std::wstring(parts.schemeName) + L':';
+    if (reference.starts_with(L'/'))
+        return origin;
 
     const std::wstring_view directory = parts.path.substr(0, parts.path.rfind(L'/') + 1);
     return origin + std::wstring(directory.empty() ? L"/" : directory);
