@@ -1,38 +1,15 @@
 // Form actions as pages write them, with blanks, line breaks, slashes and schemes, judged where the browser posts them.
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
 import { test } from 'node:test';
-import { binaries, windowsPath } from '../../../standins/host/driver/paths.mjs';
 import { Session } from '../../../standins/host/driver/session.mjs';
 import { engineStatuses } from '../../../standins/host/driver/statuses.mjs';
-
-const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'hexpane-'));
-process.on('exit', () => fs.rmSync(folder, { recursive: true }));
-
-// One rule of one expression, in a configuration of its own.
-function oneRule(name, expression) {
-  const [json, image] = [`${name}.json`, `${name}.dat`].map((file) => path.join(folder, file));
-  fs.writeFileSync(json, JSON.stringify({
-    resources: { lookupServerHost: 'localhost', pageReportHost: 'localhost' },
-    indicators: [{ stage: 1, priority: 1, ifMatched: 0.95, ifNotMatched: 0.25, expressions: [expression] }],
-  }));
-  const published = spawnSync('wine', [path.join(binaries, 'ConfigPublisher.exe'), windowsPath(json), '--file',
-    windowsPath(image)], { encoding: 'utf8' });
-  assert.equal(published.status, 0, published.stderr);
-  return image;
-}
+import { login, oneRule } from './fixtures.mjs';
 
 // A log-in form is suspected where it posts to x.test; the other rule suspects a relative .php action.
 const RULES = {
   host: () => oneRule('posts-to-x', { field: 'CredentialFormHosts', method: 'Equals', texts: ['x.test'] }),
   relativePhp: () => oneRule('relative-php', { field: 'Url', method: 'RelativePhpAction' }),
 };
-
-const login = (action) =>
-  `<form action="${action}" method="post">User <input name="u"> Password <input type="password" name="p"></form>`;
 
 // Each action on a page of a plain host, with the host that Chromium posts it to and whether it is a relative .php
 // action (it begins, as the browser reads it, with neither "http" nor "/").
