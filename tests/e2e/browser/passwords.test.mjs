@@ -1,20 +1,20 @@
 // The passwords of URLs, in every shape that a page or the user may write them, reach neither the lookup server nor
-// the rating service nor a trace nor a status; and no other text is cut on their account.
+// the rating service nor a trace nor a status nor what the module asks the host to open; and no other text is cut on
+// their account.
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
-import { binaries, windowsPath } from '../../../standins/host/driver/paths.mjs';
+import { samples } from '../../../standins/host/driver/paths.mjs';
 import { Session } from '../../../standins/host/driver/session.mjs';
-
-const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'hexpane-'));
-process.on('exit', () => fs.rmSync(folder, { recursive: true }));
+import { login, publish } from './fixtures.mjs';
 
 // One word that nothing else on the way holds, so that a password is found in any spelling of what surrounds it.
 const PASSWORD = 'sesame';
-const HAS_PASSWORD = new RegExp(PASSWORD, 'i');
+// The password of a proxy's target that only the proxy's pattern finds, as it has no scheme or stands in the path. To
+// all else that reads the proxy's URL it is a query value or a path, and the rating plug-in knows no proxy patterns:
+// only the lookup server, which is asked about the target, is to hear none of it.
+const UNWRAPPED = 'parsnip';
 
 // Each written shape of a link and of a form's action, each to a host of its own, all with the password.
 const LINKS = [
@@ -32,20 +32,50 @@ const ACTIONS = [
   ['f4.test', `https://fay:${PASSWORD}@f4.test/a`],
 ];
 
-const form = (action) =>
-  `<form action="${action}" method="post">User <input name="u"> Password <input type="password" name="p"></form>`;
+// Sentences of the page's text: what each checks, as written, as the engine is to find it (in lower case), and what a
+// cut of the URL's "credentials" would leave of it where nothing in it is a password.
+const PROSE = [
+  ['a blank ends a URL', 'Visit https://a.test now. Contact: bob@x.com', 'visit https://a.test now. contact: bob@x.com',
+    'contact@x.com'],
+  ['a comma ends a URL', 'See http://a.test,bob:k@x.com', 'see http://a.test,bob:k@x.com', 'a.test,bob@x.com'],
+  ['full-width marks end a URL', '请访问https://a.test，联系人:k@x.com', '请访问https://a.test，联系人:k@x.com',
+    '联系人@x.com'],
+  ['a password in prose is cut', `Visit https://u:${PASSWORD}@h.test/ now`, 'visit https://u@h.test/ now', null],
+];
+
 const PAGE = [
-  '<p>Visit https://a.test now. Contact: bob@x.com</p>',
+  `<p>${PROSE.map(([, written]) => written).join(' ')}</p>`,
   ...LINKS.map(([, href], i) => `<a href="${href}">link ${i}</a>`),
-  ...ACTIONS.map(([, action]) => form(action)),
+  ...ACTIONS.map(([, action]) => login(action)),
 ].join('\n');
 
-// The page URL, and a proxy's target, plain and percent-encoded. Each user's name is to reach the services.
+// Page URLs: what each checks, the URL, the host that the lookup server is asked about, and the user name that the
+// services are to hear with that host where a password is cut; none where nothing is a password, and they are asked
+// about the URL whole. The server is asked about a proxy's target.
 const PAGE_URLS = [
-  ['alice', 'pw1.test', `https://alice:${PASSWORD}@pw1.test/a`],
-  ['gina', 'pw2.test', `http://proxy.test/go?u=https://gina:${PASSWORD}@pw2.test/`],
-  ['hana', 'pw3.test', `http://proxy.test/go?u=https%3A%2F%2Fhana%3A${PASSWORD}%40pw3.test%2F`],
+  ['the page URL', `https://alice:${PASSWORD}@pw1.test/a`, 'pw1.test', 'alice'],
+  ['a proxy target', `http://proxy.test/go?u=https://gina:${PASSWORD}@pw2.test/`, 'pw2.test', 'gina'],
+  ['a proxy target escaped', `http://proxy.test/go?u=https%3A%2F%2Fhana%3A${PASSWORD}%40pw3.test%2F`, 'pw3.test', 'hana'],
+  ['a proxy target escaped in part', `http://proxy.test/?u=https://gina:${PASSWORD}%40pw4.test/`, 'pw4.test', 'gina'],
+  ['escapes in lower case', `http://proxy.test/?u=https://gina%3a${PASSWORD}%40pw5.test/`, 'pw5.test', 'gina'],
+  ['a proxy target behind "+"', `http://proxy.test/?u=+https://gina:${PASSWORD}@pw6.test/`, 'pw6.test', 'gina'],
+  ['a proxy target without a scheme', `http://cproxy.test/?u=gina:${UNWRAPPED}@pw7.test/`, 'pw7.test', 'gina'],
+  ['a proxy target in the path', `http://csproxy.test/browse/gina:${UNWRAPPED}@pw8.test/`, 'pw8.test', 'gina'],
+  ['a path after a comma', 'http://a1.test/x,//b:k@d.test', 'a1.test', null],
+  ['a path after "+"', 'http://a2.test/a+//b:k@d.test', 'a2.test', null],
+  ['a path in brackets', 'http://a3.test/p(//b:k@d.test)', 'a3.test', null],
 ];
+
+// A search page whose own URL holds a password, which its ratings request carries as its text, and a result with one.
+const SEARCH = {
+  url: `https://www.rummagle.example/search.html?q=https://u:${PASSWORD}@h.example/`,
+  heard: 'https://www.rummagle.example/search.html?q=https://u@h.example/',
+  result: `https://u:${PASSWORD}@coupon-storm.example/boots`,
+  resultHeard: 'https://u@coupon-storm.example/boots',
+};
+const SEARCH_HTML = fs.readFileSync(path.join(samples, 'sites/www.rummagle.example/search.html'), 'utf8')
+  .replace('http://coupon-storm.example/boots', SEARCH.result);
+const RESULT_IMAGE = '#wgresult_3';
 
 // What the lookup server is asked about each page: the look-up that the setting below forces, the check of a suspected
 // page, and the report of a whole suspected page's analysis.
@@ -64,18 +94,17 @@ function configuration() {
     stage: 1, priority: i + 1, ifMatched: i === 0 ? 0.95 : 0.5, ifNotMatched: i === 0 ? 0.25 : 0.5,
     expressions: [expression],
   }));
-  const [json, image] = ['passwords.json', 'passwords.dat'].map((name) => path.join(folder, name));
-  fs.writeFileSync(json, JSON.stringify({
+  return publish('passwords', {
     resources: {
       lookupServerHost: 'localhost', pageReportHost: 'localhost', wholePageAnalysis: true, reportPageAnalysis: true,
     },
-    proxyPatterns: [{ pattern: 'http://proxy.test/go', parameter: 'u' }],
+    proxyPatterns: [
+      { pattern: 'http://proxy.test/', parameter: 'u' },
+      { pattern: 'http://cproxy.test/', parameter: 'u' },
+      { pattern: 'http://csproxy.test/browse/', completeScheme: true },
+    ],
     indicators,
-  }));
-  const published = spawnSync('wine', [path.join(binaries, 'ConfigPublisher.exe'), windowsPath(json), '--file',
-    windowsPath(image)], { encoding: 'utf8' });
-  assert.equal(published.status, 0, published.stderr);
-  return image;
+  });
 }
 
 // A URL's user name and host, as written or percent-encoded.
@@ -84,57 +113,94 @@ const withUser = (user, host) => new RegExp(`${user}(@|%40)${host}`, 'i');
 // What an indicator found, as traced.
 const foundTexts = (traces) => traces.flatMap((line) => line.match(/ fired: found '(.*)/)?.[1] ?? []);
 
+const holdingAny = (lines, words) => lines.filter((line) => words.some((word) => line.toLowerCase().includes(word)));
+
 // Waits are bounded where they are made; this bounds the whole, far above the seconds that a kind takes.
 for (const kind of [1, 3]) {
-  test(`kind ${kind}: no password leaves the machine or reaches a trace`, { timeout: 300_000 }, async () => {
+  test(`kind ${kind}: no password leaves the machine or reaches a trace`, { timeout: 300_000 }, async (t) => {
     const session = await Session.start({
       kind, config: configuration(), trace: 4, services: { ratings: ['--log'] },
       settings: [['Dynamic\\VLX\\Settings\\WebProtection', 'ForcePhishingLookup_OnContentLoaded', 1]],
     });
     try {
+      for (const [, url] of PAGE_URLS) await session.visit(url, { html: PAGE });
+
+      // The result's full report, by its image and by the pane's link, and the pane's "Report site".
+      await session.visit(SEARCH.url, { html: SEARCH_HTML });
+      await session.click(RESULT_IMAGE);
+      assert.ok(session.popup, "the result's pane has not opened");
+      await session.click(session.popup.frame.locator('#FullReport'));
+      await session.click(session.popup.frame.locator('#ReportSite'));
+
       // A whole page's analysis is reported as the next page begins: one more page follows.
-      for (const [, , url] of PAGE_URLS) await session.visit(url, { html: PAGE });
       await session.visit('http://next.test/', { html: '<p>Next</p>' });
-      for (const [, host] of PAGE_URLS) {
-        for (const request of REQUESTS) await session.services.lookup.waitForLine(new RegExp(`^${request} .*${host}`));
+      const { lookup } = session.services;
+      for (const [, , host] of PAGE_URLS) {
+        for (const request of REQUESTS) await lookup.waitForLine(new RegExp(`^${request} .*${host}`));
       }
+      await lookup.waitForLine(/^lookup .*rummagle/);
     } finally {
       await session.close();
     }
 
     const { lookup, ratings } = session.services;
     const seen = [
-      ['the lookup server', lookup.lines],
-      ['the rating service', ratings.lines],
-      ['the traces', session.traces],
-      ['the host', [session.statuses, session.reports, session.navigations].map((list) => JSON.stringify(list))],
+      ['the lookup server', lookup.lines, [PASSWORD, UNWRAPPED]],
+      ['the rating service', ratings.lines, [PASSWORD]],
+      ['the traces', session.traces, [PASSWORD]],
+      ['the host', [session.statuses, session.reports, session.navigations].map((list) => JSON.stringify(list)),
+        [PASSWORD, UNWRAPPED]],
     ];
-    for (const [name, lines] of seen) {
-      assert.deepEqual(lines.filter((line) => HAS_PASSWORD.test(line)), [], `${name} saw a password`);
+    for (const [name, lines, passwords] of seen) {
+      await t.test(`no password reaches ${name}`, () => assert.deepEqual(holdingAny(lines, passwords), []));
     }
 
-    // Each page was looked up and checked, and rated, with its user name. The server is asked about a proxy's target
-    // decoded; the rating service rates the URL as the browser has it, the target still encoded.
-    for (const [user, host] of PAGE_URLS) {
-      for (const request of REQUESTS) {
-        const asked = lookup.lines.filter((line) => line.startsWith(`${request} `) && line.includes(host));
-        assert.ok(asked.length > 0 && asked.every((line) => line.includes(`${user}@${host}`)), `${request} ${host}`);
-      }
-      const rated = ratings.lines.filter((line) => line.includes(host));
-      assert.ok(rated.length > 0 && rated.every((line) => withUser(user, host).test(line)), `rated ${host}`);
+    // Each page was looked up, checked and reported, and rated, with its user name or whole. The rating service rates
+    // the URL as the browser has it, a target still encoded; a target that only a pattern finds it hears as written.
+    for (const [what, url, host, user] of PAGE_URLS) {
+      await t.test(`${what}: ${url}`, () => {
+        for (const request of REQUESTS) {
+          const asked = lookup.lines.filter((line) => line.startsWith(`${request} `) && line.includes(host));
+          const kept = user ? `${user}@${host}` : url;
+          assert.ok(asked.length > 0 && asked.every((line) => line.includes(kept)), `${request}:\n${asked.join('\n')}`);
+        }
+        if (url.includes(UNWRAPPED)) return;
+        const rated = ratings.lines.filter((line) => line.includes(host));
+        const isKept = (line) => (user ? withUser(user, host).test(line) : line.includes(url));
+        assert.ok(rated.length > 0 && rated.every(isKept), `rated:\n${rated.join('\n')}`);
+      });
     }
+
+    // The search page was looked up, and its results rated in a request whose text is the page URL, each with its
+    // user name; the host was asked to open the result's URL with it.
+    await t.test(`a search page: ${SEARCH.url}`, () => {
+      assert.ok(lookup.lines.some((line) => line.startsWith(`lookup ${SEARCH.heard} `)), 'the page is not looked up');
+      assert.ok(ratings.lines.some((line) => line.includes(SEARCH.heard) && line.includes(SEARCH.resultHeard)),
+        `no request for the results carries the page URL:\n${holdingAny(ratings.lines, ['rummagle']).join('\n')}`);
+    });
+    await t.test(`the full report and "Report site" of a search result: ${SEARCH.result}`, () => {
+      const report = (fullReport) => ({ url: SEARCH.resultHeard, fullReport });
+      assert.deepEqual(session.reports.map(({ url, fullReport }) => ({ url, fullReport })),
+        [report(true), report(true), report(false)]);
+    });
 
     // Every link and action was found, in what the engine traced of its results, with its user name.
     const found = foundTexts(session.traces);
-    for (const [host] of [...LINKS, ...ACTIONS]) {
-      const user = host.startsWith('l') ? 'lina' : 'fay';
-      const texts = found.filter((text) => text.includes(host));
-      assert.ok(texts.length > 0, `${host} was found`);
-      assert.ok(texts.every((text) => withUser(user, host).test(text)), texts.join('\n'));
-    }
+    await t.test('links and actions are found with their user names', () => {
+      for (const [host] of [...LINKS, ...ACTIONS]) {
+        const user = host.startsWith('l') ? 'lina' : 'fay';
+        const texts = found.filter((text) => text.includes(host));
+        assert.ok(texts.length > 0, `${host} was found`);
+        assert.ok(texts.every((text) => withUser(user, host).test(text)), texts.join('\n'));
+      }
+    });
 
-    // The page's own text keeps its address in what the engine found, and nowhere is it cut.
-    assert.ok(found.some((text) => /contact: bob@x\.com/i.test(text)), 'the body text is found whole');
-    assert.deepEqual(session.traces.filter((line) => /contact@x\.com/i.test(line)), []);
+    // The page's text is found with each sentence whole, or without its password, and nowhere is one cut short.
+    for (const [what, written, whole, cut] of PROSE) {
+      await t.test(`${what}: ${written}`, () => {
+        assert.ok(found.some((text) => text.includes(whole)), `"${whole}" is not found`);
+        if (cut) assert.deepEqual(holdingAny(session.traces, [cut]), []);
+      });
+    }
   });
 }
