@@ -1,6 +1,7 @@
 #include "phishing/page/Extraction.h"
 
 #include "base/diagnostics/Trace.h"
+#include "base/diagnostics/UrlSyntax.h"
 #include "base/platform/ScopeExit.h"
 #include "base/text/StringUtilities.h"
 #include "base/text/Url.h"
@@ -9,6 +10,7 @@
 #include "phishing/url/UrlParser.h"
 #include "phishing/url/UrlUtilities.h"
 
+#include <algorithm>
 #include <map>
 
 namespace hexpane {
@@ -83,6 +85,14 @@ void MatchFormsByAction(std::vector<FormRecord>& forms, std::span<const HtmlForm
         if (given > kMaxMatchedLabelUnits)
             return;
     }
+}
+
+// "https:", "mailto:", "data:" and the like.
+bool StartsWithScheme(std::wstring_view url)
+{
+    const size_t colon = url.find(L':');
+    return colon != std::wstring_view::npos && colon > 0 && IsAsciiLetter(url.front()) &&
+           std::ranges::all_of(url.substr(0, colon), IsSchemeUnit);
 }
 
 } // namespace
@@ -204,11 +214,18 @@ void SetBackgroundImage(CPageAnalysisData& page, std::wstring image)
     }
 }
 
+// A reference that names no host, once read, is fetched from the page's own: only a scheme or "//" can name another,
+// and ReadHostReference has given a host behind "//" the page's scheme. Joining it with the page's URL could give no
+// other host, only fail where the join or the parse of a long URL does, and then the icon would seem to have none.
 void SetFavicon(CPageAnalysisData& page, std::wstring_view written)
 {
     const std::wstring url = ReadHostReference(std::wstring(written), page.m_PageUrl.m_urlLower);
     if (url.empty())
         return;
+    if (!StartsWithScheme(url) && !url.starts_with(L"//")) {
+        page.m_FaviconHost = page.m_PageUrl.m_hostLower;
+        return;
+    }
     UrlParser parser;
     page.m_FaviconHost = parser.parse(url) ? parser.GetHost() : std::wstring_view();
 }
