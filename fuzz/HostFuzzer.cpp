@@ -43,9 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (std::ranges::all_of(written, plain) && !MayEndInNumber(written))
         Require(host == written);
 
-    // Read again, a host changes no more. An escape that is left may have been cut off from what follows it by units
-    // that decoded to a "%" beside it, so that it reads otherwise the second time, as the browser never reads it.
-    if (host.find(L'%') == std::wstring::npos)
-        Require(ReadHost(host) == host);
+    // Read again, a host changes no more: no escape is made of what is decoded beside a "%" that begins none, so the
+    // reading of a reference can be repeated.
+    Require(ReadHost(host) == host);
     return 0;
 }

@@ -96,6 +96,16 @@ void AppendCodePoint(std::wstring& text, char32_t point)
     text += static_cast<wchar_t>(kFirstLowSurrogate + (point & kSurrogateMask));
 }
 
+// Whether a character decoded behind the text would make an escape of a "%" that was none: "%4%31" is not "%41",
+// which a second reading would take for "A".
+bool CompletesEscape(std::wstring_view decoded, char32_t point)
+{
+    if (point > kLastAscii || HexDigitValue(static_cast<wchar_t>(point)) < 0)
+        return false;
+    return decoded.ends_with(L'%') ||
+           (decoded.size() >= 2 && decoded[decoded.size() - 2] == L'%' && HexDigitValue(decoded.back()) >= 0);
+}
+
 // Each character of the escapes decoded on its own: "%41%C3%2F" is "A%C3%2F". A "%" that begins nothing is a unit like
 // any other.
 std::wstring DecodeEscapes(std::wstring_view written)
@@ -105,7 +115,7 @@ std::wstring DecodeEscapes(std::wstring_view written)
     for (size_t at = 0; at < written.size();) {
         const std::optional<EscapedCharacter> escaped =
             written[at] == L'%' ? ReadEscapedCharacter(written, at) : std::nullopt;
-        if (!escaped || IsForbiddenInHost(escaped->point)) {
+        if (!escaped || IsForbiddenInHost(escaped->point) || CompletesEscape(host, escaped->point)) {
             host += written[at++];
             continue;
         }

@@ -1,7 +1,7 @@
 #include "phishing/page/Extraction.h"
 
 #include "base/diagnostics/Trace.h"
-#include "base/diagnostics/UrlSyntax.h"
+#include "base/diagnostics/UrlReading.h"
 #include "base/platform/ScopeExit.h"
 #include "base/text/StringUtilities.h"
 #include "base/text/Url.h"
@@ -10,7 +10,6 @@
 #include "phishing/url/UrlParser.h"
 #include "phishing/url/UrlUtilities.h"
 
-#include <algorithm>
 #include <map>
 
 namespace hexpane {
@@ -85,14 +84,6 @@ void MatchFormsByAction(std::vector<FormRecord>& forms, std::span<const HtmlForm
         if (given > kMaxMatchedLabelUnits)
             return;
     }
-}
-
-// "https:", "mailto:", "data:" and the like.
-bool StartsWithScheme(std::wstring_view url)
-{
-    const size_t colon = url.find(L':');
-    return colon != std::wstring_view::npos && colon > 0 && IsAsciiLetter(url.front()) &&
-           std::ranges::all_of(url.substr(0, colon), IsSchemeUnit);
 }
 
 } // namespace
@@ -222,7 +213,8 @@ void SetFavicon(CPageAnalysisData& page, std::wstring_view written)
     const std::wstring url = ReadHostReference(std::wstring(written), page.m_PageUrl.m_urlLower);
     if (url.empty())
         return;
-    if (!StartsWithScheme(url) && !url.starts_with(L"//")) {
+    if (const UrlReading read = ReadUrl(url, {}, UrlExtent::Authority);
+        read.schemeKind == SchemeKind::None && !read.authority) {
         page.m_FaviconHost = page.m_PageUrl.m_hostLower;
         return;
     }

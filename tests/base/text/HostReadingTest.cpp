@@ -24,7 +24,10 @@ TEST(HostReading, GivesTheHostThatTheBrowserGoesTo)
         {L"a%7F%09.test", L"a%7f%09.test"},
         {L"a%4", L"a%4"},
         {L"a%zz", L"a%zz"},
-        {L"a%%41", L"a%a"},
+        // A digit decoded beside a "%" that begins no escape would make one, which a second reading would decode.
+        {L"a%%41", L"a%%41"},
+        {L"a%4%31.test", L"a%4%31.test"},
+        {L"a%%47.test", L"a%g.test"},
         {L"%C3.test", L"%c3.test"},
         {L"%C3%41.test", L"%c3a.test"},
         {L"%BC%41.test", L"%bca.test"},
