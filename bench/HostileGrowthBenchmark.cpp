@@ -127,6 +127,17 @@ const Shape kShapes[] = {
          const std::wstring action = Repeat(L"\\/", units) + L"x.test\\a.php";
          return S().Objects(L"FRMS", {S::Form(action, inputs)}).Text(L"BHTM", L"<form action=\"" + action + L"\">");
      }},
+    {"links, actions and scripts to hosts written in escapes and digits",
+     [](size_t units) {
+         const S::Items inputs{S::Input(L"text"), S::Input(L"password")};
+         const std::wstring escaped = L"//" + Repeat(L"%41%C3%BC", units / 2) + L"/a.php";
+         const std::wstring numeric = L"https://0x" + Repeat(L"1.0", units / 2) + L"/a.js";
+         return S()
+             .Objects(L"FRMS", {S::Form(escaped, inputs)})
+             .Objects(L"INPS", inputs)
+             .Objects(L"ATGS", {S::Link(escaped, L"a"), S::Link(numeric, L"b")})
+             .Objects(L"SCPS", {S::Script(L"", numeric)});
+     }},
     {"links and scripts of another scheme behind endless slashes",
      [](size_t units) {
          const std::wstring url = L"https:" + Repeat(L"/\\", units / 2) + L"x.test/a.js";

@@ -112,17 +112,16 @@ void CheckTokens(const std::wstring& text)
     Require(covered == visible);
 }
 
-// A redaction only takes passwords out. In prose each cut begins with a colon, plain or escaped, ends before an "@"
-// and crosses no blank, control, quote, "<" or ">"; one URL only loses units. A text without an "@" stays whole.
+// A redaction only takes passwords out. In prose each cut begins with a colon, plain or escaped (once or more, as a
+// value that another value carries), ends before an "@" written either way, and crosses no blank, control, quote, "<"
+// or ">"; one URL only loses units. A text without an "@" stays whole.
 void CheckRedaction(const std::wstring& text)
 {
-    const auto isPlainOrEscaped = [&](size_t at, wchar_t plain, std::wstring_view escape) {
-        return text[at] == plain || text.compare(at, 3, escape) == 0 || text.compare(at, 3, ToLowerCopy(escape)) == 0;
-    };
+    const auto isPlainOrEscaped = [&](size_t at, wchar_t plain) { return text[at] == plain || text[at] == L'%'; };
     size_t end = 0;
     for (const TextRange& range : FindUrlPasswords(text, UrlText::HoldsUrls)) {
         Require(end <= range.begin && range.begin < range.end && range.end < text.size());
-        Require(isPlainOrEscaped(range.begin, L':', L"%3A") && isPlainOrEscaped(range.end, L'@', L"%40"));
+        Require(isPlainOrEscaped(range.begin, L':') && isPlainOrEscaped(range.end, L'@'));
         Require(std::ranges::none_of(text.substr(range.begin, range.end - range.begin), [](wchar_t unit) {
             return unit <= L' ' || unit == 0x7F || unit == L'"' || unit == L'\'' || unit == L'<' || unit == L'>';
         }));

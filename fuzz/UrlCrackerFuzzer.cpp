@@ -1,3 +1,4 @@
+#include "base/text/HostReading.h"
 #include "base/text/StringUtilities.h"
 #include "base/text/Url.h"
 #include "fuzz/FuzzInput.h"
@@ -6,6 +7,8 @@ using namespace hexpane;
 using namespace hexpane::fuzz;
 
 namespace {
+
+constexpr size_t kLongestReadHost = 256;
 
 bool IsWeb(UrlScheme scheme)
 {
@@ -17,8 +20,9 @@ bool IsWeb(UrlScheme scheme)
 void CheckReference(const std::wstring& text)
 {
     for (const std::wstring_view page : {L"http://a.test/b", L"https://a.test/", L"about:blank"}) {
+        // A host read as the browser reads it may grow to its longest ASCII form.
         const std::wstring read = ReadReference(text, page);
-        Require(ReadReference(read, page) == read && read.size() <= text.size() + 3);
+        Require(ReadReference(read, page) == read && read.size() <= text.size() + 3 + kLongestReadHost);
         const std::wstring absolute = ReadHostReference(text, page);
         Require(ReadHostReference(absolute, page) == absolute);
 
@@ -27,7 +31,7 @@ void CheckReference(const std::wstring& text)
         if (written && IsWeb(written->scheme) && page.starts_with(L"http") &&
             !StringUtilities::StartsWithNoCase(page, std::wstring(written->schemeName) + L':')) {
             const auto parts = SplitUrl(read);
-            Require(parts && parts->host == written->host && parts->port == written->port);
+            Require(parts && parts->host == ReadHost(written->host) && parts->port == written->port);
         }
     }
 }

@@ -123,6 +123,11 @@ void ReadAuthority(std::wstring_view text, const Reader& reader, size_t begin, b
         }
     }
 
+    // A file URL names a host without a port as well.
+    if (!credentials) {
+        url.host = {hostBegin, end};
+        return;
+    }
     size_t portSearch = hostBegin;
     if (const size_t first = reader.Skip(hostBegin); first < end && text[first] == L'[')
         portSearch = std::min(text.substr(first, end - first).find(L']'), end - first) + first;

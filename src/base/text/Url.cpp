@@ -3,6 +3,7 @@
 #include "base/diagnostics/Guard.h"
 #include "base/diagnostics/Redaction.h"
 #include "base/diagnostics/UrlReading.h"
+#include "base/text/HostReading.h"
 #include "base/text/StringUtilities.h"
 
 #include <algorithm>
@@ -147,7 +148,7 @@ std::wstring ReadReference(std::wstring reference, std::wstring_view base)
     std::wstring plain(written.substr(read.scheme.begin, read.scheme.size()));
     plain += read.schemeKind == SchemeKind::None ? L"//" : L"://";
     plain.append(written.substr(read.authority->begin, read.host.begin - read.authority->begin))
-        .append(written.substr(read.host.begin, read.host.size()))
+        .append(ReadHost(written.substr(read.host.begin, read.host.size())))
         .append(written.substr(read.host.end));
     if (read.schemeKind == SchemeKind::None)
         std::replace(plain.begin(), std::ranges::find_if(plain, StartsExtraInfo), L'\\', L'/');

@@ -67,8 +67,9 @@ std::wstring ReadWrittenUrl(std::wstring url);
 //     https:x.test/a  https:/x.test/a          ->  https://x.test/a  (another scheme than the page's)
 //     http:x.test/a  http:/x.test/a            ->  x.test/a  /x.test/a  (the page's own scheme: a path)
 //
-// Elsewhere, and in a reference of another scheme (mailto:, javascript:), nothing more changes. Reading the result
-// again changes nothing. Linear in the text.
+// The host that such a reference names is the one the browser goes to (ReadHost): "//X%41.TEST/a" is "//xa.test/a",
+// "//0x7f.1/a" is "//127.0.0.1/a". Elsewhere, and in a reference of another scheme (mailto:, javascript:), nothing more
+// changes. Reading the result again changes nothing. Linear in the text.
 std::wstring ReadReference(std::wstring reference, std::wstring_view base);
 
 // As ReadReference, and a reference that then names a host but no scheme ("//x.test/a") takes the page's scheme: it is

@@ -1,6 +1,7 @@
 #include "phishing/page/Extraction.h"
 
 #include "base/diagnostics/Trace.h"
+#include "base/diagnostics/UrlReading.h"
 #include "base/platform/ScopeExit.h"
 #include "base/text/StringUtilities.h"
 #include "base/text/Url.h"
@@ -204,11 +205,19 @@ void SetBackgroundImage(CPageAnalysisData& page, std::wstring image)
     }
 }
 
+// A reference that names no host, once read, is fetched from the page's own: only a scheme or "//" can name another,
+// and ReadHostReference has given a host behind "//" the page's scheme. Joining it with the page's URL could give no
+// other host, only fail where the join or the parse of a long URL does, and then the icon would seem to have none.
 void SetFavicon(CPageAnalysisData& page, std::wstring_view written)
 {
     const std::wstring url = ReadHostReference(std::wstring(written), page.m_PageUrl.m_urlLower);
     if (url.empty())
         return;
+    if (const UrlReading read = ReadUrl(url, {}, UrlExtent::Authority);
+        read.schemeKind == SchemeKind::None && !read.authority) {
+        page.m_FaviconHost = page.m_PageUrl.m_hostLower;
+        return;
+    }
     UrlParser parser;
     page.m_FaviconHost = parser.parse(url) ? parser.GetHost() : std::wstring_view();
 }

@@ -56,6 +56,7 @@ void ReadWrittenUrls(std::vector<std::wstring>& urls);
 
 // An image without an extension is not recorded.
 void SetBackgroundImage(CPageAnalysisData& page, std::wstring image);
+// Records the host from which the browser fetches the icon. An empty reference names none, and changes nothing.
 void SetFavicon(CPageAnalysisData& page, std::wstring_view url);
 
 } // namespace hexpane

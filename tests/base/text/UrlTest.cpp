@@ -144,6 +144,14 @@ TEST(Url, ReadsAReferenceAsTheBrowserDoesOnItsPage)
         {L"c:\\a", L"c:\\a", L"c:\\a", L"c:\\a"},
         {L"1a:\\b", L"1a:/b", L"1a:/b", L"1a:\\b"},
         {L"\\a\\b", L"/a/b", L"/a/b", L"\\a\\b"},
+        // The host that the browser goes to; its user name, port, path and query stay as written.
+        {L"//X%41.TEST/A%41", L"//xa.test/A%41", L"//xa.test/A%41", L"//X%41.TEST/A%41"},
+        {L"https://U%41@p%41ypal.test:8%30/a?B", L"https://U%41@paypal.test:8%30/a?B",
+         L"https://U%41@paypal.test:8%30/a?B", L"https://U%41@p%41ypal.test:8%30/a?B"},
+        {L"\\\\0x7f.1\\a", L"//127.0.0.1/a", L"//127.0.0.1/a", L"\\\\0x7f.1\\a"},
+        {L"https:2130706433", L"https://127.0.0.1", L"2130706433", L"https:2130706433"},
+        {L"//1.2.3.4.5/a", L"//1.2.3.4.5/a", L"//1.2.3.4.5/a", L"//1.2.3.4.5/a"},
+        {L"//a%2Fb.test/", L"//a%2fb.test/", L"//a%2fb.test/", L"//a%2Fb.test/"},
     };
     for (const auto& [written, onHttp, onHttps, onOther] : cases) {
         for (const auto& [base, read] : {std::pair(L"http://p.test/", onHttp),

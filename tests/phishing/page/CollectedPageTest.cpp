@@ -176,6 +176,15 @@ TEST_F(CollectedPage, ReadsPageUrlsAsTheBrowserDoes)
     ExpectUrlsOfTheBrowser();
 }
 
+TEST_F(CollectedPage, TakesTheFaviconHostFromWhereTheBrowserFetchesTheIcon)
+{
+    for (const IconShape& shape : kIconShapes) {
+        Reset();
+        ASSERT_TRUE(Process(S().Objects(L"LTGS", {S::Link(shape.written, L"", L"shortcut icon")}).Build()));
+        EXPECT_EQ(page.m_FaviconHost, shape.host) << shape.written;
+    }
+}
+
 TEST_F(CollectedPage, HugeNumbersNeitherWrapNorSizeAnything)
 {
     ASSERT_TRUE(Process(S().Number(L"NELM", INT32_MAX)

@@ -51,6 +51,24 @@ inline const ActionShape kActionShapes[] = {
     {L"mailto:a@x.test", {L"mailto:a@x.test", L"mailto", L"site.test", L""}},
 };
 
+// Shortcut icons as pages write them, beside the host from which the browser fetches each. Where none is named, it is
+// the page's; an empty reference names no icon.
+struct IconShape {
+    const wchar_t* written;
+    const wchar_t* host;
+};
+inline const IconShape kIconShapes[] = {
+    {L"i.ico", L"site.test"},
+    {L"/i.ico", L"site.test"},
+    {L"../i.ico?v=2", L"site.test"},
+    {L"http:i.ico", L"site.test"},
+    {L"//x.test/i.ico", L"x.test"},
+    {L"https://x.test/i.ico", L"x.test"},
+    {L"https:x.test/i.ico", L"x.test"},
+    {L"data:image/x-icon;base64,AAAB", L""},
+    {L"", L""},
+};
+
 inline Texts ActionOf(const FormRecord& form)
 {
     return {form.m_Action, form.m_ActionScheme, form.m_ActionHost, form.m_ActionExtension};

@@ -203,6 +203,14 @@ TEST_F(Walk, ReadsPageUrlsAsTheBrowserDoes)
     ExpectUrlsOfTheBrowser();
 }
 
+TEST_F(Walk, TakesTheFaviconHostFromWhereTheBrowserFetchesTheIcon)
+{
+    for (const IconShape& shape : kIconShapes) {
+        ASSERT_TRUE(Extract(Document({{L"LINK", {{L"rel", L"shortcut icon"}, {L"href", shape.written}}}})));
+        EXPECT_EQ(page.m_FaviconHost, shape.host) << shape.written;
+    }
+}
+
 TEST_F(Walk, CountsAllButReadsOnlyUpToItsLimits)
 {
     Nodes nodes(6000, FakeNode{L"BR"});
