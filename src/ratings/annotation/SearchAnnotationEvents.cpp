@@ -1,6 +1,7 @@
 #include "base/diagnostics/Guard.h"
 #include "base/diagnostics/Trace.h"
 #include "base/text/StringUtilities.h"
+#include "base/text/Url.h"
 #include "ratings/annotation/PageScript.h"
 #include "ratings/annotation/SearchAnnotationMgr.h"
 #include "ratings/pane/StatusPanePopupWindow.h"
@@ -264,17 +265,21 @@ void CSearchAnnotationMgr::OnStatusPaneCommand(const wchar_t* elementId, PaneSta
         } else if (EqualsNoCase(elementId, L"ReportSite")) {
             const auto popupHost = m_popupHost;
             const HRESULT result =
-                popupHost ? popupHost->ReportSite(url->c_str(), static_cast<uint32_t>(state)) : E_FAIL;
+                popupHost ? popupHost->ReportSite(UrlWithoutPassword(*url).c_str(), static_cast<uint32_t>(state))
+                          : E_FAIL;
             if (FAILED(result))
                 Trace(Severity::Error, L"Cannot report {}: {}", *url, Hex(result));
         }
     });
 }
 
+// The result's URL is the page's, so it may carry a password; the host is given the URL without it, as the rating
+// service is. The result list keeps its own.
 HRESULT CSearchAnnotationMgr::OpenFullReport(const std::wstring& url)
 {
     const auto popupHost = m_popupHost;
-    const HRESULT result = popupHost && !url.empty() ? popupHost->OpenReport(url.c_str(), 1, 0) : E_FAIL;
+    const HRESULT result =
+        popupHost && !url.empty() ? popupHost->OpenReport(UrlWithoutPassword(url).c_str(), 1, 0) : E_FAIL;
     if (FAILED(result))
         Trace(Severity::Error, L"Cannot open the report on {}: {}", url, Hex(result));
     return result;

@@ -72,7 +72,7 @@ bool ReadDocument(IBrowserService* browser, FormProtection& protection)
 
     Bstr text;
     if (const HRESULT result = document->GetURL(text.Put()); SUCCEEDED(result))
-        protection.documentUrl = text.View();
+        protection.documentUrl = UrlWithoutPassword(text.View()); // it leaves the module with the status
     else
         Trace(Severity::Warning, L"Cannot read the document's URL: {}", Hex(result));
     if (const HRESULT result = document->GetPageText(text.Put()); SUCCEEDED(result))

@@ -1,6 +1,7 @@
 #include "base/diagnostics/Guard.h"
 #include "base/diagnostics/Trace.h"
 #include "base/text/StringUtilities.h"
+#include "base/text/Url.h"
 #include "frame/HostAccess.h"
 #include "ratings/pane/PaneProbes.h"
 #include "ratings/pane/PaneText.h"
@@ -97,7 +98,8 @@ void CStatusPanePopupWindow::FillGeneral(IPaneStateInfo& info)
 
     const std::wstring domain = GetDomainText(info, threats.Get());
     if (!domain.empty()) {
-        const std::wstring shown = domain.substr(0, domain.find_first_of(L"#?"));
+        // The page's URL stands here when no site was rated; the host shows it without its password.
+        const std::wstring shown = UrlWithoutPassword(domain.substr(0, domain.find_first_of(L"#?")));
         SetElementHtml("Domain", shown, Content::Text);
         SetElementAttribute("Domain", "title", shown.c_str());
     }

@@ -113,7 +113,10 @@ HRESULT CLookup::BuildRequest(IVariantArray** request)
     if (!texts)
         return E_OUTOFMEMORY;
     if (!m_requestString.empty()) {
-        if (const HRESULT result = AppendText(*texts, m_requestString); FAILED(result))
+        // A search page's own URL, as the page has it: the look-up keeps it whole, the service gets no password.
+        const HRESULT result = Guarded(OnException{E_OUTOFMEMORY, E_UNEXPECTED},
+                                       [&] { return AppendText(*texts, UrlWithoutPassword(m_requestString)); });
+        if (FAILED(result))
             return result;
     }
     for (const auto& record : m_pendingRecords) {

@@ -1,10 +1,19 @@
 // The site-rating service: RatingService [--log] [FILE]
 //
-// It answers from FILE, by default the ratings.json beside it. With --log it prints a line for each request: the number
-// of its URLs and the first of them.
+// It answers from FILE, by default the ratings.json beside it.
 //
 // Nothing in a request says whether it begins with a request text. This service takes a single text for a URL, and the
 // first of several for the request text, so whoever asks it for a list has to give one.
+//
+// With --log it prints a line for each request: the number of URLs that it rates, then every text of the request in
+// the order sent, each after a blank. A page's rating and a list with its request text:
+//
+//     1 http://a.test/
+//     2 http://search.test/?q=a http://a.test/ http://b.test/
+//
+// So N URLs are followed by N texts, or by N + 1 when the first is the request text. The texts are printed as they
+// came. They are URLs, which in practice hold no blank, so a blank before a text and a blank or the line's end after it
+// mark it off; an empty text leaves two blanks in a row.
 
 #include "base/diagnostics/Guard.h"
 #include "base/platform/CriticalSection.h"
@@ -67,14 +76,15 @@ public:
             const auto texts = ReadRequest(request);
             if (commandId != kGetRatingsCommand || texts.empty())
                 return E_INVALIDARG;
-            *reply = MakeAnswer(Take(peer, std::span(texts).subspan(texts.size() > 1 ? 1 : 0))).Detach();
+            *reply = MakeAnswer(Take(peer, texts)).Detach();
             return S_OK;
         });
     }
 
 private:
-    uint32_t Take(IChannelPeer* peer, std::span<const std::wstring> urls)
+    uint32_t Take(IChannelPeer* peer, std::span<const std::wstring> texts)
     {
+        const auto urls = texts.subspan(texts.size() > 1 ? 1 : 0);
         std::vector<SiteRating> ratings;
         Delivery delivery = Delivery::Normal;
         for (const std::wstring& url : urls) {
@@ -84,8 +94,12 @@ private:
         }
 
         const std::scoped_lock lock(m_lock);
-        if (m_log)
-            PrintLine(std::to_string(urls.size()) + ' ' + StringUtilities::WideToUtf8(urls.front()));
+        if (m_log) {
+            std::string line = std::to_string(urls.size());
+            for (const std::wstring& text : texts)
+                line += ' ' + StringUtilities::WideToUtf8(text);
+            PrintLine(line);
+        }
         m_lastId = std::max(m_lastId + 1, 1U);
         m_waiting.emplace_back(new Posting(peer, MakeMessage(m_lastId, ratings, delivery)));
         if (delivery != Delivery::Late) {

@@ -47,6 +47,8 @@ constexpr int kSuspiciousPages = 3;
 constexpr char kRatings[] = R"([{"site": "late.test", "safety": "b", "fault": "late"},
                                 {"site": "held.example", "safety": "b", "fault": "late"}])";
 const std::wstring kSearchUrl = L"http://www.rummagle.example/search.html?q=boots";
+// How the rating service logs a request for the one result of a search page: one URL, after the page's own.
+const std::string kSearchRequest = "1 " + ToNarrow(kSearchUrl, CodePage::Ansi) + ' ';
 
 // The start and the current instruction of one thread of this process.
 struct ThreadRecord {
@@ -289,13 +291,13 @@ protected:
         const Tab& search = module.OpenTab(kSearchTab);
         const auto marked = MakeObject<SearchPage>(L"http://result.example/");
         search.Navigate({.url = kSearchUrl, .document = marked});
-        ReadUntil(*ratings, "1 http://result.example/");
+        ReadUntil(*ratings, kSearchRequest + "http://result.example/");
         while (!marked->annotated.IsSet() && host->Callbacks().WaitForPending(kSearchTab))
             host->Callbacks().RunNext(kSearchTab);
         EXPECT_TRUE(marked->annotated.IsSet()) << "The results were never marked.";
         for (const std::wstring result : {L"http://held.example/", L"http://unmarked.example/"}) {
             search.Navigate({.url = kSearchUrl, .document = MakeObject<SearchPage>(result)});
-            ReadUntil(*ratings, "1 " + ToNarrow(result, CodePage::Ansi));
+            ReadUntil(*ratings, kSearchRequest + ToNarrow(result, CodePage::Ansi));
         }
 
         // The service holds this rating back.

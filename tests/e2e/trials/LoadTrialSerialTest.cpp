@@ -21,6 +21,8 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace hexpane::test {
@@ -49,6 +51,10 @@ constexpr DWORD kChaosPeriod = 150;
 constexpr uint32_t kRatingServiceEvery = 6;
 constexpr uint32_t kLookupServerEvery = 8;
 constexpr uint32_t kReportEvery = 2;
+// Wine now and then cannot start a program: CreateProcess fails ("cannot start a child process: error 1359"), or the
+// process ends before its own code runs, and its output ends before it has said "ready". Such a start is tried again.
+constexpr int kStartTries = 5;
+constexpr DWORD kStartPause = 500;
 constexpr uint32_t kReportTimeout = 1000;
 constexpr BYTE kFreedPattern = 0xFB;
 constexpr DWORD kSpareHeaps = 8;
@@ -415,7 +421,7 @@ protected:
         };
         Watch(recorder);
 
-        for (uint32_t number = 0; number < pages && !HasFailure(); ++number) {
+        for (uint32_t number = 0; number < pages && !HasFailure() && !m_chaosFailed; ++number) {
             const Page page{id, number};
             const uint32_t ratingEpoch = surroundings.ratingEpoch;
             const bool ratingUp = surroundings.ratingUp;
@@ -477,7 +483,7 @@ protected:
         const std::scoped_lock lock(m_progress);
         for (;;) {
             const uint32_t before = m_pagesDone;
-            const auto isDue = [&] { return m_pagesDone >= due || HasFailure(); };
+            const auto isDue = [&] { return m_pagesDone >= due || HasFailure() || m_chaosFailed; };
             if (!m_progress.Wait(kStallPatience, [&] { return m_pagesDone != before || isDue(); }))
                 return false;
             if (isDue())
@@ -621,13 +627,16 @@ protected:
         std::optional<LookupServer> lookupServer;
         const auto startRatings = [&] {
             ratingService.emplace(L"RatingService.exe", L'"' + TempPath(L"ratings.json") + L'"');
-            ASSERT_EQ(ratingService->ReadLine(), "ready");
+            if (const auto line = ratingService->ReadLine(); line != "ready")
+                throw std::runtime_error(line ? "its first line was \"" + *line + '"' : "its output ended at once");
             surroundings.ratingUp = true;
         };
+        // The server throws when it has not said "ready".
         const auto startLookup = [&] { lookupServer.emplace(kVerdicts); };
-        startRatings();
-        startLookup();
+        const bool started = StartService("rating service", startRatings) && StartService("lookup server", startLookup);
         m_chaosReady.Set();
+        if (!started)
+            return;
 
         // Reports wait for their answer, so they have a thread of their own.
         m_threads.Add("surroundings");
@@ -650,15 +659,51 @@ protected:
                 ++surroundings.ratingEpoch;
                 ratingService.reset();
                 WakeBrowsers();
-                startRatings();
+                if (!StartService("rating service", startRatings))
+                    return;
                 ++m_ratingRestarts;
             }
             if (round % kLookupServerEvery == 0) {
                 lookupServer.reset();
-                startLookup();
+                if (!StartService("lookup server", startLookup))
+                    return;
                 ++m_lookupRestarts;
             }
         }
+    }
+
+    // Starts a service, which throws when it has not started, and tries again after a pause. When the last try fails
+    // too, the failure is kept for the test's own thread, which reports it, and the browsers stop.
+    template <class Starter>
+    bool StartService(const char* service, const Starter& start)
+    {
+        std::string error;
+        for (int tried = 1; tried <= kStartTries; ++tried) {
+            if (tried > 1)
+                Sleep(kStartPause);
+            try {
+                start();
+                return true;
+            } catch (const std::exception& failure) {
+                error = failure.what();
+            }
+        }
+        {
+            const std::scoped_lock lock(m_progress);
+            m_chaosFailure = fmt::format("The {} did not start in {} tries (the last: {}), with {} pages done and {} "
+                                         "rating-service and {} lookup-server restarts before",
+                                         service, kStartTries, error, m_pagesDone.load(), m_ratingRestarts.load(),
+                                         m_lookupRestarts.load());
+            m_chaosFailed = true;
+        }
+        m_progress.NotifyAll();
+        return false;
+    }
+
+    std::string ChaosFailure()
+    {
+        const std::scoped_lock lock(m_progress);
+        return m_chaosFailure;
     }
 
     void WakeBrowsers()
@@ -686,6 +731,9 @@ protected:
     std::atomic<uint32_t> m_reports{0};
     std::atomic<uint32_t> m_ratingRestarts{0};
     std::atomic<uint32_t> m_lookupRestarts{0};
+    // Set once, by the thread that changes the surroundings, when a service could not be started.
+    std::atomic<bool> m_chaosFailed{false};
+    std::string m_chaosFailure; // under m_progress
 };
 
 TEST_F(LoadTrialSerialTest, EightBrowsersKeepTheirOwnVerdictsWhileTheServicesComeAndGo)
@@ -695,6 +743,10 @@ TEST_F(LoadTrialSerialTest, EightBrowsersKeepTheirOwnVerdictsWhileTheServicesCom
     const Signal done;
     std::jthread chaos([&] { Disturb(done); });
     ASSERT_TRUE(m_chaosReady.Wait());
+    if (m_chaosFailed) {
+        chaos.join();
+        FAIL() << ChaosFailure();
+    }
 
     const uint64_t start = GetTickCount64();
     std::array<Tally, kBrowsers> tallies{};
@@ -710,12 +762,16 @@ TEST_F(LoadTrialSerialTest, EightBrowsersKeepTheirOwnVerdictsWhileTheServicesCom
             m_threads.Print(module->Handle());
             TerminateProcess(GetCurrentProcess(), 3);
         }
+        if (m_chaosFailed)
+            break;
         samples.push_back(Measure(m_pagesDone, *module));
     }
     browsers.clear();
     const double seconds = static_cast<double>(GetTickCount64() - start) / 1000;
     done.Set();
     chaos.join();
+    if (m_chaosFailed)
+        FAIL() << ChaosFailure() << ", of " << total << " pages";
     // The editions did reach the engine.
     WaitUntilBlocked(module->OpenTab(kLastTab), fmt::format(L"edition{}.test", m_editions.load()));
 

@@ -207,6 +207,36 @@ TEST_F(PageEventsSerial, ThePanesLinksReportOnTheResultThatItShows)
                 ElementsAre(Report{L"http://b.example/", true, 0}, Report{L"http://b.example/", false, 11}));
 }
 
+// The rated list is the page's own, and so is the result that the pane shows; what the host is asked to open has no
+// password.
+TEST_F(PageEventsSerial, TheHostIsGivenAResultWithoutItsPassword)
+{
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"https://u:pw@coupon-storm.example/boots", L"https://u@coupon-storm.example/boots"},
+        // Near misses stay whole: an address in the query, a user name without a password.
+        {L"https://h.example/search?q=bob@x.com", L"https://h.example/search?q=bob@x.com"},
+        {L"https://u@h.example/x", L"https://u@h.example/x"},
+    };
+    for (const auto& [url, sent] : cases) {
+        SCOPED_TRACE(url);
+        page->urls = {url, L"http://b.example/"};
+        Annotate();
+        ASSERT_FALSE(provider->requests.empty());
+        EXPECT_EQ(provider->requests.back().urls.front(), url);
+
+        const size_t before = tab.Popups().Reports().size();
+        MouseUp(L"wgresult_0", 1);
+        Point(L"wgresult_0");
+        ASSERT_TRUE(popup);
+        popup->Click(L"fullreport");
+        popup->Click(L"ReportSite");
+        std::vector<std::wstring> opened;
+        for (const Report& report : std::span(tab.Popups().Reports()).subspan(before))
+            opened.push_back(report.url);
+        EXPECT_THAT(opened, ElementsAre(sent, sent, sent));
+    }
+}
+
 TEST_F(MessageEvents, NeedNeitherTheForegroundNorAScreenRectangle)
 {
     page->direction = L"RTL";

@@ -106,6 +106,24 @@ TEST_F(FormProtectionTest, TheDetailDescribesThePage)
     }
 }
 
+TEST_F(FormProtectionTest, TheDetailNamesThePageWithoutItsPassword)
+{
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"https://u:pw@a.t/login", L"https://u@a.t/login"},
+        // Near misses stay whole: an address in the query, a user name without a password.
+        {L"https://a.t/login?to=bob@x.com", L"https://a.t/login?to=bob@x.com"},
+        {L"https://u@a.t/login", L"https://u@a.t/login"},
+    };
+    for (const auto& [url, named] : cases) {
+        SCOPED_TRACE(url);
+        Begin(url);
+        tab.ReportForms({{2}});
+        Rate({L"y", L"*"});
+        ASSERT_TRUE(Detail());
+        EXPECT_EQ(TextOf(*Detail(), &IPIIStatusDetail::GetDocumentUrl), named);
+    }
+}
+
 TEST_F(FormProtectionTest, OnlyNewFieldsArePublishedAgain)
 {
     Begin();

@@ -249,6 +249,8 @@ TEST_F(StatusPane, NamesTheRatedSiteOrElseThePage)
     } cases[] = {
         {L"<b>.example/a?q#f", L"http://page.test/", "<b>.example/a", true},
         {L"", L"http://page.test/a#f?q", "http://page.test/a", true},
+        {L"", L"https://u:pw@page.test/a", "https://u@page.test/a", true},
+        {L"", L"https://u@page.test/a", "https://u@page.test/a", true},
         {L"", std::wstring(3000, L'x'), std::string(2048, 'x'), true},
         {L"", L"PRODUCT://start", "-", true},
         {L"", L"FILE:///c:/a", "FILE:///c:/a", false},

@@ -104,6 +104,30 @@ TEST_F(LookupTest, CuttingALongUrlNeverChangesItsHost)
         EXPECT_THAT(RequestOf(*Ask({url})), ElementsAre(sent));
 }
 
+// Only the password goes, from a rated URL and from the request text, which for a search page is the page's URL. The
+// look-up keeps its request text as it was given.
+TEST_F(LookupTest, TheServiceGetsNoPasswordOfARatedUrlOrOfTheRequestText)
+{
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"https://u:pw@h.example/x", L"https://u@h.example/x"},
+        {L"https://www.rummagle.example/search.html?q=https://u:pw@h.example/",
+         L"https://www.rummagle.example/search.html?q=https://u@h.example/"},
+        // Near misses stay whole: an address in the query, a user name without a password, a text that is no URL.
+        {L"https://h.example/search?q=bob@x.com", L"https://h.example/search?q=bob@x.com"},
+        {L"https://u@h.example/x", L"https://u@h.example/x"},
+        {L"list", L"list"},
+    };
+    for (const auto& [given, sent] : cases) {
+        SCOPED_TRACE(given);
+        EXPECT_THAT(RequestOf(*Ask({given})), ElementsAre(sent));
+
+        const auto lookup = Ask({L"http://a.t/"});
+        lookup->SetRequestString(given);
+        EXPECT_THAT(RequestOf(*lookup), ElementsAre(sent, L"http://a.t/"));
+        EXPECT_EQ(TextOf(*lookup, &ILookup::GetRequestString), given);
+    }
+}
+
 // By number, so that the stand-in service cannot share a mistake with the parser.
 TEST_F(LookupTest, EveryElementOfARatingReachesItsGetter)
 {
