@@ -245,4 +245,13 @@ std::wstring ReadHost(std::wstring_view written)
     return host;
 }
 
+bool IsHostTheBrowserGoesTo(std::wstring_view host)
+{
+    if (host.empty() || host.starts_with(L'['))
+        return !host.empty();
+    if (!std::ranges::all_of(host, [](wchar_t unit) { return IsAscii(unit) && !IsForbiddenInHost(unit); }))
+        return false;
+    return !EndsInNumber(host) || (ReadAddress(host) && DottedAddress(*ReadAddress(host)) == host);
+}
+
 } // namespace hexpane

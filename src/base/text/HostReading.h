@@ -18,4 +18,8 @@ namespace hexpane {
 // beyond a copy of it is allocated.
 std::wstring ReadHost(std::wstring_view written);
 
+// Whether the browser goes to a host that ReadHost gave: one of ASCII that no sign ends early and that is no number
+// but an IPv4 address. "a%2fb.test" and "1.2.3.4.5" are none, and a browser goes nowhere with a URL that names them.
+bool IsHostTheBrowserGoesTo(std::wstring_view host);
+
 } // namespace hexpane

@@ -3,6 +3,7 @@
 #include "base/diagnostics/Trace.h"
 #include "base/diagnostics/UrlReading.h"
 #include "base/platform/ScopeExit.h"
+#include "base/text/HostReading.h"
 #include "base/text/StringUtilities.h"
 #include "base/text/Url.h"
 #include "phishing/config/Configuration.h"
@@ -129,8 +130,20 @@ void MatchFormList(std::vector<FormRecord>& forms, std::span<const HtmlFormText>
         MatchFormsByAction(forms, htmlForms);
 }
 
+namespace {
+
+// Whether a URL names no host, or one that the browser can go to.
+bool NamesNoHostOrAReadableOne(std::wstring_view url)
+{
+    const UrlReading read = ReadUrl(url, {}, UrlExtent::Authority);
+    return !read.authority || IsHostTheBrowserGoesTo(url.substr(read.host.begin, read.host.size()));
+}
+
+} // namespace
+
 // A relative action takes its host from the web URL that it makes with the page's, as it takes its scheme:
-// "//x.test/a.php" posts to x.test. One that makes no web URL (mailto:) keeps the page's host.
+// "//x.test/a.php" posts to x.test. One that makes no web URL (mailto:) keeps the page's host, and one whose host the
+// browser cannot read ("//1.2.3.4.5/a.php") posts nowhere, so it has none.
 void ReadFormAction(FormRecord& form, const UrlData& pageUrl)
 {
     form.m_Action = ReadReference(std::move(form.m_Action), pageUrl.m_urlLower);
@@ -141,14 +154,14 @@ void ReadFormAction(FormRecord& form, const UrlData& pageUrl)
     if (IsHttpUrl(form.m_Action)) {
         if (!parser.parse(form.m_Action))
             return;
-        form.m_ActionHost = parser.GetHost();
+        form.m_ActionHost = NamesNoHostOrAReadableOne(form.m_Action) ? parser.GetHost() : std::wstring_view();
     } else {
         form.m_ActionHost = pageUrl.m_host;
         std::wstring combined;
         if (!CombineUrl(pageUrl.m_urlLower, form.m_Action, combined) || !parser.parse(combined))
             return;
         if (IsHttpUrl(combined))
-            form.m_ActionHost = parser.GetHost();
+            form.m_ActionHost = NamesNoHostOrAReadableOne(combined) ? parser.GetHost() : std::wstring_view();
     }
     form.m_ActionScheme = parser.GetScheme();
     form.m_ActionExtension = parser.GetExtension();

@@ -90,6 +90,16 @@ TEST(HostReading, GivesTheHostThatTheBrowserGoesTo)
         EXPECT_EQ(ReadHost(written), read) << testing::PrintToString(std::wstring(written));
 }
 
+// What ReadHost keeps of a host that the browser refuses leaves a URL that goes nowhere.
+TEST(HostReading, TellsAHostThatTheBrowserGoesTo)
+{
+    for (const std::wstring_view host : {L"xa.test", L"127.0.0.1", L"1.2.3.a", L"xn--bcher-kva.test", L"[::1]", L"a_b"})
+        EXPECT_TRUE(IsHostTheBrowserGoesTo(host)) << testing::PrintToString(std::wstring(host));
+    for (const std::wstring_view host :
+         {L"", L"a%2fb.test", L"a b", L"1.2.3.4.5", L"1.2.a.4", L"256.0.0.1", L"0x7f.1", L"b\u00FCcher.test", L"a|b"})
+        EXPECT_FALSE(IsHostTheBrowserGoesTo(host)) << testing::PrintToString(std::wstring(host));
+}
+
 TEST(HostReading, ReadsAHostOfMegabytesWhole)
 {
     constexpr size_t kLength = 1 << 20;

@@ -49,6 +49,11 @@ inline const ActionShape kActionShapes[] = {
     {L"/x.test/a.php", {L"/x.test/a.php", L"http", L"site.test", L"php"}},
     {L"x.test/a.php", {L"x.test/a.php", L"http", L"site.test", L"php"}},
     {L"mailto:a@x.test", {L"mailto:a@x.test", L"mailto", L"site.test", L""}},
+    // The host that the browser posts to, and none where it posts nowhere.
+    {L"//X%41.TEST/a.php", {L"//xa.test/a.php", L"http", L"xa.test", L"php"}},
+    {L"https://0x7f.1/a.php", {L"https://127.0.0.1/a.php", L"https", L"127.0.0.1", L"php"}},
+    {L"//1.2.3.4.5/a.php", {L"//1.2.3.4.5/a.php", L"http", L"", L"php"}},
+    {L"//a%2Fb.test/a.php", {L"//a%2fb.test/a.php", L"http", L"", L"php"}},
 };
 
 // Shortcut icons as pages write them, beside the host from which the browser fetches each. Where none is named, it is
