@@ -97,60 +97,27 @@ public:
     MappedText View() const { return MappedText(m_units, m_origin); }
 
 private:
-    static int ByteAt(std::wstring_view text, size_t at)
-    {
-        if (at + 2 >= text.size() || text[at] != L'%')
-            return -1;
-        const int high = HexDigitValue(text[at + 1]);
-        const int low = HexDigitValue(text[at + 2]);
-        return high < 0 || low < 0 ? -1 : high * 16 + low;
-    }
-
     void Add(wchar_t unit, size_t origin)
     {
         m_units.push_back(unit);
         m_origin.push_back(origin);
     }
 
-    // Decodes the escapes of one character; gives the units that they take, 0 when the "%" begins none.
+    // Decodes the escapes of one character, or of a byte that begins none; gives the units that they take, 0 when
+    // the "%" begins no escape.
     size_t DecodeEscapes(std::wstring_view text, size_t at, const MappedText& written)
     {
-        constexpr size_t kEscape = 3;
-        const int lead = at + kEscape <= text.size() ? ByteAt(text, at) : -1;
-        if (lead < 0)
-            return 0;
         const size_t origin = written.Written(at);
-        if (lead < 0x80) {
-            Add(static_cast<wchar_t>(lead), origin);
-            return kEscape;
+        if (const std::optional<EscapedCharacter> escaped = ReadEscapedCharacter(text, at)) {
+            const size_t units = m_units.size();
+            AppendCodePoint(m_units, escaped->point);
+            m_origin.resize(m_origin.size() + (m_units.size() - units), origin);
+            return escaped->escapes * kEscapeLength;
         }
-
-        const size_t trailing = lead >= 0xF0 && lead < 0xF5 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : 0;
-        char32_t codePoint = static_cast<char32_t>(lead & (0x3F >> trailing));
-        size_t read = 1;
-        for (; trailing != 0 && read <= trailing; ++read) {
-            const size_t next = at + read * kEscape;
-            const int byte = next + kEscape <= text.size() ? ByteAt(text, next) : -1;
-            if (byte < 0x80 || byte >= 0xC0)
-                break;
-            codePoint = codePoint << 6 | static_cast<char32_t>(byte & 0x3F);
-        }
-        const bool whole = trailing != 0 && read == trailing + 1 &&
-                           codePoint >= (trailing == 1   ? 0x80U
-                                         : trailing == 2 ? 0x800U
-                                                         : 0x10000U) &&
-                           codePoint <= 0x10FFFF && (codePoint < 0xD800 || codePoint > 0xDFFF);
-        if (!whole) {
-            Add(kReplacement, origin);
-            return kEscape;
-        }
-        if (codePoint < 0x10000) {
-            Add(static_cast<wchar_t>(codePoint), origin);
-        } else {
-            Add(static_cast<wchar_t>(0xD800 + ((codePoint - 0x10000) >> 10)), origin);
-            Add(static_cast<wchar_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF)), origin);
-        }
-        return read * kEscape;
+        if (!EscapedByte(text, at))
+            return 0;
+        Add(kReplacement, origin);
+        return kEscapeLength;
     }
 
     std::wstring m_units;

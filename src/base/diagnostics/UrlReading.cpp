@@ -1,5 +1,7 @@
 #include "base/diagnostics/UrlReading.h"
 
+#include <array>
+
 namespace hexpane {
 namespace {
 
@@ -203,6 +205,55 @@ UrlReading ReadUrl(std::wstring_view text, std::wstring_view pageScheme, UrlExte
     if (extent == UrlExtent::Whole)
         ReadRest(text, reader, at, url);
     return url;
+}
+
+std::optional<uint8_t> EscapedByte(std::wstring_view text, size_t at)
+{
+    if (at >= text.size() || text.size() - at < kEscapeLength || text[at] != L'%')
+        return std::nullopt;
+    const int high = HexDigitValue(text[at + 1]);
+    const int low = HexDigitValue(text[at + 2]);
+    if (high < 0 || low < 0)
+        return std::nullopt;
+    return static_cast<uint8_t>(high << 4 | low);
+}
+
+std::optional<EscapedCharacter> ReadEscapedCharacter(std::wstring_view text, size_t at)
+{
+    constexpr uint8_t kFirstLeadOfTwo = 0xC2;
+    constexpr uint8_t kFirstLeadOfThree = 0xE0;
+    constexpr uint8_t kFirstLeadOfFour = 0xF0;
+    constexpr uint8_t kLastLead = 0xF4;
+    constexpr uint8_t kContinuationMask = 0xC0;
+    constexpr uint8_t kContinuation = 0x80;
+    constexpr uint8_t kPayloadMask = 0x3F;
+    constexpr int kContinuationBits = 6;
+    constexpr char32_t kLastAscii = 0x7F;
+    constexpr char32_t kFirstSurrogate = 0xD800;
+    constexpr char32_t kLastSurrogate = 0xDFFF;
+    constexpr char32_t kLastCodePoint = 0x10FFFF;
+    constexpr std::array<char32_t, 5> kLeastOfLength = {0, 0, 0x80, 0x800, 0x10000};
+
+    const std::optional<uint8_t> lead = EscapedByte(text, at);
+    if (!lead)
+        return std::nullopt;
+    if (*lead <= kLastAscii)
+        return EscapedCharacter{*lead, 1};
+    if (*lead < kFirstLeadOfTwo || *lead > kLastLead)
+        return std::nullopt;
+
+    const size_t length = *lead >= kFirstLeadOfFour ? 4 : *lead >= kFirstLeadOfThree ? 3 : 2;
+    char32_t point = *lead & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i) {
+        const std::optional<uint8_t> next = EscapedByte(text, at + i * kEscapeLength);
+        if (!next || (*next & kContinuationMask) != kContinuation)
+            return std::nullopt;
+        point = point << kContinuationBits | (*next & kPayloadMask);
+    }
+    if (point < kLeastOfLength[length] || point > kLastCodePoint ||
+        (point >= kFirstSurrogate && point <= kLastSurrogate))
+        return std::nullopt;
+    return EscapedCharacter{point, length};
 }
 
 } // namespace hexpane

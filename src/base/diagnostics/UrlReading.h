@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -107,6 +108,38 @@ enum class UrlExtent {
 // before fewer than two is a path. File URLs have a host but no credentials; other schemes have an authority only
 // behind "//". Linear in what it reads.
 UrlReading ReadUrl(std::wstring_view text, std::wstring_view pageScheme = {}, UrlExtent extent = UrlExtent::Whole);
+
+constexpr size_t kEscapeLength = 3;
+
+// The byte that an escape at the position stands for ("%3A", "%3a"), or nothing when no escape stands there.
+std::optional<uint8_t> EscapedByte(std::wstring_view text, size_t at);
+
+struct EscapedCharacter {
+    char32_t point;
+    size_t escapes;
+};
+
+// The character that the escapes from the position on spell as one UTF-8 sequence, without an overlong form or a
+// surrogate; nothing where they spell none.
+std::optional<EscapedCharacter> ReadEscapedCharacter(std::wstring_view text, size_t at);
+
+// A character in UTF-16.
+template <class Text>
+void AppendCodePoint(Text& text, char32_t point)
+{
+    constexpr char32_t kFirstSupplementary = 0x10000;
+    constexpr int kSurrogateBits = 10;
+    constexpr char32_t kSurrogateMask = 0x3FF;
+    constexpr char32_t kFirstHighSurrogate = 0xD800;
+    constexpr char32_t kFirstLowSurrogate = 0xDC00;
+    if (point < kFirstSupplementary) {
+        text.push_back(static_cast<wchar_t>(point));
+        return;
+    }
+    point -= kFirstSupplementary;
+    text.push_back(static_cast<wchar_t>(kFirstHighSurrogate + (point >> kSurrogateBits)));
+    text.push_back(static_cast<wchar_t>(kFirstLowSurrogate + (point & kSurrogateMask)));
+}
 
 // The written units of a range without those that the browser drops.
 template <class Output>

@@ -1,5 +1,6 @@
 #include "base/text/HostReading.h"
 
+#include "base/diagnostics/UrlReading.h"
 #include "base/platform/CharacterType.h"
 #include "base/platform/Internet.h"
 
@@ -12,13 +13,7 @@ namespace hexpane {
 namespace {
 
 constexpr size_t kNotFound = std::wstring_view::npos;
-constexpr size_t kEscapeLength = 3;
-
 constexpr char32_t kLastAscii = 0x7F;
-constexpr char32_t kFirstSurrogate = 0xD800;
-constexpr char32_t kLastSurrogate = 0xDFFF;
-constexpr char32_t kFirstSupplementary = 0x10000;
-constexpr char32_t kLastCodePoint = 0x10FFFF;
 
 // What a host cannot hold: the controls, DEL, the blank and these signs. A browser refuses a host that decodes to any
 // of them, so their escapes are better kept as they are written than read as the end of the host.
@@ -28,72 +23,6 @@ bool IsForbiddenInHost(char32_t point)
     if (point > kLastAscii)
         return false;
     return point < L' ' || point == kLastAscii || kForbidden.find(static_cast<wchar_t>(point)) != kNotFound;
-}
-
-// The byte that an escape at `at` stands for, or nothing when no escape stands there.
-std::optional<uint8_t> EscapedByte(std::wstring_view text, size_t at)
-{
-    if (at >= text.size() || text.size() - at < kEscapeLength || text[at] != L'%')
-        return std::nullopt;
-    const int high = HexDigitValue(text[at + 1]);
-    const int low = HexDigitValue(text[at + 2]);
-    if (high < 0 || low < 0)
-        return std::nullopt;
-    return static_cast<uint8_t>(high << 4 | low);
-}
-
-struct EscapedCharacter {
-    char32_t point;
-    size_t escapes;
-};
-
-// The character that the escapes from `at` on spell as one UTF-8 sequence, without an overlong form or a surrogate.
-std::optional<EscapedCharacter> ReadEscapedCharacter(std::wstring_view text, size_t at)
-{
-    constexpr uint8_t kFirstLeadOfTwo = 0xC2;
-    constexpr uint8_t kFirstLeadOfThree = 0xE0;
-    constexpr uint8_t kFirstLeadOfFour = 0xF0;
-    constexpr uint8_t kLastLead = 0xF4;
-    constexpr uint8_t kContinuationMask = 0xC0;
-    constexpr uint8_t kContinuation = 0x80;
-    constexpr uint8_t kPayloadMask = 0x3F;
-    constexpr int kContinuationBits = 6;
-    constexpr std::array<char32_t, 5> kLeastOfLength = {0, 0, 0x80, 0x800, kFirstSupplementary};
-
-    const std::optional<uint8_t> lead = EscapedByte(text, at);
-    if (!lead)
-        return std::nullopt;
-    if (*lead <= kLastAscii)
-        return EscapedCharacter{*lead, 1};
-    if (*lead < kFirstLeadOfTwo || *lead > kLastLead)
-        return std::nullopt;
-
-    const size_t length = *lead >= kFirstLeadOfFour ? 4 : *lead >= kFirstLeadOfThree ? 3 : 2;
-    char32_t point = *lead & (0x7F >> length);
-    for (size_t i = 1; i < length; ++i) {
-        const std::optional<uint8_t> next = EscapedByte(text, at + i * kEscapeLength);
-        if (!next || (*next & kContinuationMask) != kContinuation)
-            return std::nullopt;
-        point = point << kContinuationBits | (*next & kPayloadMask);
-    }
-    if (point < kLeastOfLength[length] || point > kLastCodePoint ||
-        (point >= kFirstSurrogate && point <= kLastSurrogate))
-        return std::nullopt;
-    return EscapedCharacter{point, length};
-}
-
-void AppendCodePoint(std::wstring& text, char32_t point)
-{
-    constexpr int kSurrogateBits = 10;
-    constexpr char32_t kSurrogateMask = 0x3FF;
-    constexpr char32_t kFirstLowSurrogate = 0xDC00;
-    if (point < kFirstSupplementary) {
-        text += static_cast<wchar_t>(point);
-        return;
-    }
-    point -= kFirstSupplementary;
-    text += static_cast<wchar_t>(kFirstSurrogate + (point >> kSurrogateBits));
-    text += static_cast<wchar_t>(kFirstLowSurrogate + (point & kSurrogateMask));
 }
 
 // Whether a character decoded behind the text would make an escape of a "%" that was none: "%4%31" is not "%41",

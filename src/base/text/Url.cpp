@@ -225,7 +225,6 @@ std::wstring JoinUrl(const UrlComponents& components)
 
 std::optional<std::wstring> UnescapeUrl(std::wstring_view text, size_t byteLimit, CodePage codePage)
 {
-    constexpr size_t kEscapeLength = 3;
     if (text.size() / kEscapeLength >= byteLimit)
         return std::nullopt;
 
