@@ -36,6 +36,16 @@ bool IsWordPunctuation(wchar_t unit)
            (unit >= 0xFF5B && unit <= 0xFF65);
 }
 
+// Whether a letter stands before the position in the run of scheme units that leads to it.
+bool HasLetterBefore(std::wstring_view text, size_t tokenStart, size_t at)
+{
+    for (; at > tokenStart && IsSchemeUnit(text[at - 1]); --at) {
+        if (IsAsciiLetter(text[at - 1]))
+            return true;
+    }
+    return false;
+}
+
 // A percent escape of the character, as in "%3A" or "%3a".
 bool IsEscapeAt(std::wstring_view text, size_t at, std::wstring_view hexDigits)
 {
@@ -185,9 +195,11 @@ public:
                 tokenStart = ++at;
                 continue;
             }
-            // An escape before a word ends what stands before it: "?u%3Dhttps%3A%2F%2F...".
-            const bool startsWord =
-                at == tokenStart || !IsSchemeUnit(units[at - 1]) || (at >= tokenStart + 3 && units[at - 3] == L'%');
+            // An escape before a word ends what stands before it: "?u%3Dhttps%3A%2F%2F...". A scheme begins with a
+            // letter, so in "+https://" it begins behind the "+".
+            const bool startsWord = at == tokenStart || !IsSchemeUnit(units[at - 1]) ||
+                                    (at >= tokenStart + 3 && units[at - 3] == L'%') ||
+                                    (IsAsciiLetter(unit) && !HasLetterBefore(units, tokenStart, at));
             const bool startsScheme = IsAsciiLetter(unit) && startsWord;
             const bool startsSlashes = IsSlash(unit) && at + 1 < units.size() && IsSlash(units[at + 1]) &&
                                        (at == tokenStart || !ContinuesPath(units[at - 1]));
