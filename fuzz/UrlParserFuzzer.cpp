@@ -1,3 +1,4 @@
+#include "base/diagnostics/Redaction.h"
 #include "base/text/StringUtilities.h"
 #include "base/text/Url.h"
 #include "fuzz/FuzzInput.h"
@@ -17,6 +18,7 @@ ProxyPatternMgr MakePatterns()
     ProxyPatternMgr patterns;
     patterns.AddPattern({L"http://q/", L"u", false, false});
     patterns.AddPattern({L"http://p/", L"", true, true});
+    patterns.AddPattern({L"http://c/", L"", false, true});
     // Ends in the host, so that http://n.x/ and http://n@x/ are tried as well.
     patterns.AddPattern({L"http://n", L"U", false, false});
     Require(patterns.Compile());
@@ -50,7 +52,41 @@ void CheckHost(std::wstring_view received, const UrlData& url)
 
     Require(url.m_host == parts->host);
     Require(SplitUrl(url.m_url).value().host == parts->host);
-    Require(!url.m_isProxied || url.m_host == L"q" || url.m_host == L"p" || url.m_host == L"n");
+    Require(!url.m_isProxied || url.m_host == L"q" || url.m_host == L"p" || url.m_host == L"c" || url.m_host == L"n");
+}
+
+// What may be shown of a text only leaves units out.
+bool IsCutFrom(std::wstring_view shown, std::wstring_view text)
+{
+    size_t kept = 0;
+    for (const wchar_t unit : text)
+        kept += kept < shown.size() && shown[kept] == unit;
+    return kept == shown.size();
+}
+
+bool HasCarriedPassword(std::wstring_view target)
+{
+    return !FindCarriedUrlPasswords(target, {0, target.size()}, CarriedUrl::AsWritten).empty();
+}
+
+// The shown forms hold no password that the proxy reads in its target, in the record of the target nor in the received
+// text, which is read again as the proxy reads it.
+void CheckShown(std::wstring_view received, const UrlData& url, const ProxyPatternMgr& patterns)
+{
+    const std::wstring shown = url.ShownUrl();
+    Require(IsCutFrom(shown, url.m_url) && IsCutFrom(url.ShownNormalizedUrl(), url.m_normalizedUrl));
+    Require(StringUtilities::ToLower(shown) == url.ShownUrlLower());
+
+    const std::wstring shownReceived = UrlParser::ShownReceivedUrl(received, patterns);
+    Require(IsCutFrom(shownReceived, received));
+    if (!url.m_isProxied)
+        return;
+
+    Require(!HasCarriedPassword(url.ShownTargetUrl()));
+    if (UrlParser target; target.parseProxyTarget(url, &patterns))
+        Require(!HasCarriedPassword(target.m_urlData.ShownUrl()));
+    if (UrlParser again; again.parseWithProxyPatterns(shownReceived, patterns) && again.m_urlData.m_isProxied)
+        Require(!HasCarriedPassword(again.m_urlData.m_targetUrl));
 }
 
 } // namespace
@@ -67,6 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     CheckParts(parser.m_urlData);
     CheckHost(text, parser.m_urlData);
+    CheckShown(text, parser.m_urlData, patterns);
     Require(parser.GetDomain().ends_with(GetTopLevelDomain(text)));
     Require(parser.GetHost().find(GetRegisteredDomainLabel(parser.GetHost())) != std::wstring::npos);
     ParseIPv4(parser.GetHost());

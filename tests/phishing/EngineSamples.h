@@ -32,7 +32,10 @@ struct TestConfiguration {
             "resources": {"lookupServerHost": "localhost", "pageReportHost": "localhost", "wholePageAnalysis": )") +
                                            flag(wholePages) + R"(, "reportPageAnalysis": )" + flag(reportWholePages) +
                                            R"(},
-            "proxyPatterns": [{"pattern": "http://proxy.test/go", "parameter": "u"}],
+            "proxyPatterns": [{"pattern": "http://proxy.test/go", "parameter": "u"},
+                              {"pattern": "http://cproxy.test/", "parameter": "u"},
+                              {"pattern": "http://csproxy.test/browse/", "completeScheme": true},
+                              {"pattern": "http://ssproxy.test/", "skipToSlash": true}],
             "blockList": [")" + blockedHost +
                                            R"(", "cleared.safe.test", "evil.users.safe.test"],
             "safeList": ["safe.test"],

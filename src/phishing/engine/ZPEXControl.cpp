@@ -5,11 +5,13 @@
 #include "base/diagnostics/Trace.h"
 #include "base/platform/Bstr.h"
 #include "base/text/NullableText.h"
+#include "base/text/Url.h"
 #include "frame/ModuleLoader.h"
 #include "frame/OutParameter.h"
 #include "frame/SettingsWriter.h"
 #include "phishing/engine/ZPEXPage.h"
 #include "phishing/engine/ZPEXScanResults.h"
+#include "phishing/url/UrlParser.h"
 
 #include <optional>
 
@@ -251,7 +253,8 @@ void CZPEXControl::StopWorkerWhenIdle()
 HRESULT CZPEXControl::ReportURL(uint32_t kind, const wchar_t* url, const wchar_t* extraText, HANDLE cancel)
 {
     if (!url || IsStopSignalled(cancel)) {
-        Trace(Severity::Error, L"The report of {} lacks its URL or was cancelled", url);
+        Trace(Severity::Error, L"The report of {} lacks its URL or was cancelled",
+              TracedUrl(Severity::Error, NullableText(url)));
         return E_FAIL;
     }
 
@@ -279,6 +282,17 @@ HRESULT CZPEXControl::GetLastReportURL(BSTR* url)
 {
     const qzScopedLock lock(m_lock);
     return CopyToBstr(m_lastReportUrl, url);
+}
+
+// Without the memory for it, nothing of the URL is shown.
+std::wstring CZPEXControl::ShownUrl(std::wstring_view url)
+{
+    return Guarded(std::wstring(), [&] {
+        const RefPtr<ConfigurationHolder> configuration = IsConfigDataSet() ? GetConfiguration() : nullptr;
+        if (configuration && configuration->AreProxyPatternsLoaded())
+            return UrlParser::ShownReceivedUrl(url, configuration->m_proxyPatterns);
+        return UrlWithoutPassword(url);
+    });
 }
 
 void CZPEXControl::SetLastReportURL(std::wstring url)

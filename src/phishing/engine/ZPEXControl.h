@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/diagnostics/Trace.h"
 #include "frame/ObjectBase.h"
 #include "phishing/engine/ConfigurationPair.h"
 #include "phishing/engine/EngineInterfaces.h"
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <string>
+#include <string_view>
 
 namespace hexpane {
 
@@ -52,6 +54,16 @@ public:
     void QueueWorkItem(qzRefCounted& item, HANDLE cancel = nullptr);
 
     void SetLastReportURL(std::wstring url);
+
+    // A URL as received, as a trace or a log may show it: without the passwords that a browser or one of the known web
+    // proxies reads in it (UrlParser::ShownReceivedUrl). It never waits and never throws: until the proxy patterns in
+    // force are loaded, it knows no proxy.
+    std::wstring ShownUrl(std::wstring_view url);
+    // The same for a trace of that severity; empty, at the cost of one test, when nobody listens.
+    std::wstring TracedUrl(Severity severity, std::wstring_view url)
+    {
+        return IsTracing(severity) ? ShownUrl(url) : std::wstring();
+    }
 
     HANDLE StopEvent() const { return m_stopEvent.Handle(); }
     bool IsTestMode() const { return m_testMode; }

@@ -103,9 +103,11 @@ HRESULT CZPEXEngineHost::StartControl()
         return E_FAIL;
     }
 
-    RefPtr<IZPEXControl> control;
-    if (const HRESULT result = CZPEXControl::CreateInstance(control.Put()); FAILED(result))
+    RefPtr<IZPEXControl> made;
+    if (const HRESULT result = CZPEXControl::CreateInstance(made.Put()); FAILED(result))
         return result;
+    // What it makes is one.
+    RefPtr<CZPEXControl> control = RefPtr<CZPEXControl>::Adopt(static_cast<CZPEXControl*>(made.Detach()));
     if (!m_shutdownEvent.Create(qzEvent::ResetMode::Manual))
         return kEventNotCreated;
 
@@ -163,7 +165,7 @@ void CZPEXEngineHost::StopControl()
     if (m_shutdownEvent.IsValid())
         m_shutdownEvent.Set();
 
-    RefPtr<IZPEXControl> control;
+    RefPtr<CZPEXControl> control;
     {
         const std::scoped_lock lock(m_stateLock);
         std::swap(m_control, control);
@@ -172,12 +174,23 @@ void CZPEXEngineHost::StopControl()
         control->Shutdown();
 }
 
-RefPtr<IZPEXControl> CZPEXEngineHost::Control()
+RefPtr<CZPEXControl> CZPEXEngineHost::Control()
 {
     const std::scoped_lock lock(m_stateLock);
     if (!m_control)
         Trace(Severity::Error, L"The engine is not running");
     return m_control;
+}
+
+std::wstring CZPEXEngineHost::ShownUrl(std::wstring_view url)
+{
+    RefPtr<CZPEXControl> control;
+    {
+        // The control's own lock is in the same row.
+        const std::scoped_lock lock(m_stateLock);
+        control = m_control;
+    }
+    return control ? control->ShownUrl(url) : Guarded(std::wstring(), [&] { return UrlWithoutPassword(url); });
 }
 
 HRESULT CZPEXEngineHost::GetControl(IZPEXControl** control)
@@ -226,7 +239,7 @@ HRESULT CZPEXEngineHost::SubmitReport(const wchar_t* url, ReportType type, const
         return E_INVALIDARG;
     }
     // This reference outlasts a Shutdown on another thread.
-    const RefPtr<IZPEXControl> control = Control();
+    const RefPtr<CZPEXControl> control = Control();
     if (!control)
         return E_FAIL;
 
@@ -240,12 +253,14 @@ HRESULT CZPEXEngineHost::SubmitReport(const wchar_t* url, ReportType type, const
             result = control->ReportURL(rule.kind, url, sentText.c_str(), m_shutdownEvent.Handle());
             CountPrivateReports(*control, rule.isPrivate ? -1 : 0);
 
+            // The report had the configuration, whose proxy patterns now show the URL.
             if (SUCCEEDED(result)) {
-                Trace(Severity::Information, L"Reported {}", url);
-                LogSiteEvent(url, rule.logCode);
+                const std::wstring shown = control->ShownUrl(url);
+                Trace(Severity::Information, L"Reported {}", shown);
+                LogSiteEvent(shown, rule.logCode);
                 break;
             }
-            Trace(Severity::Error, L"Cannot report {}: {}", url, Hex(result));
+            Trace(Severity::Error, L"Cannot report {}: {}", control->TracedUrl(Severity::Error, url), Hex(result));
             WaitForSingleObject(m_shutdownEvent.Handle(), kRetryPauseMilliseconds);
         }
         return result;

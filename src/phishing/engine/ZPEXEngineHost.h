@@ -4,6 +4,7 @@
 #include "frame/ObjectBase.h"
 #include "frame/SettingsWriter.h"
 #include "phishing/engine/EngineInterfaces.h"
+#include "phishing/engine/ZPEXControl.h"
 
 #include <hexpane/EngineHost.h>
 #include <hexpane/Runtime.h>
@@ -34,6 +35,10 @@ public:
     // Logs the URL without its password. A log that cannot be written is no failure.
     static HRESULT LogSiteEvent(std::wstring_view url, SiteEvent code);
 
+    // A URL as a trace or the log may show it (CZPEXControl::ShownUrl): while the engine is not running, by no proxy
+    // patterns.
+    std::wstring ShownUrl(std::wstring_view url);
+
     HRESULT SubmitReport(const wchar_t* url, ReportType type, const wchar_t* extraText, uint8_t retry) override;
     HRESULT SetPrivacy(uint32_t value) override;
     HRESULT GetPrivacy(uint32_t* value) override;
@@ -53,7 +58,7 @@ private:
     uint32_t ReadSetting(const wchar_t* name, uint32_t defaultValue);
 
     // Null, and traced, while the engine is not running.
-    RefPtr<IZPEXControl> Control();
+    RefPtr<CZPEXControl> Control();
 
     void CountPrivateReports(IZPEXControl& control, int change);
     HRESULT ApplyPrivacy(IZPEXControl& control) const;
@@ -65,7 +70,7 @@ private:
 
     // Held briefly, after the other if both are.
     CriticalSection m_stateLock;
-    RefPtr<IZPEXControl> m_control;
+    RefPtr<CZPEXControl> m_control;
     PrivacyMode m_userPrivacy = PrivacyMode::FullUrl;
     int m_privateReports = 0; // while any is under way, the control is in the private mode whatever the user chose
 };

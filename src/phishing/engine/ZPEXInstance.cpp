@@ -4,6 +4,8 @@
 #include "base/diagnostics/Trace.h"
 #include "base/platform/Bstr.h"
 #include "base/platform/Errors.h"
+#include "base/text/NullableText.h"
+#include "base/text/Url.h"
 #include "frame/HostAccess.h"
 #include "frame/SiteStatus.h"
 
@@ -236,6 +238,19 @@ HRESULT CZPEXInstance::UpdateSiteStatus(StatusLevel level, EngineStatusCode code
     else if (page == m_frames.Page()) // The host may have left the page from inside the call, for its warning.
         m_currentLevel = std::max(m_currentLevel, level);
     return result;
+}
+
+std::wstring CZPEXInstance::TracedUrl(Severity severity, const wchar_t* url) const
+{
+    if (!IsTracing(severity))
+        return {};
+    RefPtr<CZPEXEngineHost> engineHost;
+    {
+        const std::scoped_lock lock(m_lock);
+        engineHost = m_engineHost;
+    }
+    const std::wstring_view text = NullableText(url);
+    return engineHost ? engineHost->ShownUrl(text) : Guarded(std::wstring(), [&] { return UrlWithoutPassword(text); });
 }
 
 RefPtr<IZPEXPage> CZPEXInstance::PageObject() const

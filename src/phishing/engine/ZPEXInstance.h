@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/diagnostics/Trace.h"
 #include "base/platform/CriticalSection.h"
 #include "frame/SubscriberBase.h"
 #include "phishing/engine/EngineInterfaces.h"
@@ -77,6 +78,9 @@ private:
     RefPtr<ISiteStatusService> StatusService() const;
     RefPtr<IBrowserHelperService> BrowserHelper();
     PageId CurrentPage() const;
+
+    // A URL as a trace of that severity may show it (CZPEXEngineHost::ShownUrl); empty when nobody listens.
+    std::wstring TracedUrl(Severity severity, const wchar_t* url) const;
 
     // Nothing when the host does not say.
     std::optional<bool> IsServerLookupRequested() const;

@@ -175,13 +175,14 @@ bool CZPEXInstance::IsWebURL(const wchar_t* url) const
 {
     CUrl cracked;
     if (!SafeCrackUrl(cracked, url, CrackDepth::Host)) {
-        Trace(Severity::Warning, L"Instance {} cannot crack {}", m_instance, url);
+        Trace(Severity::Warning, L"Instance {} cannot crack {}", m_instance, TracedUrl(Severity::Warning, url));
         return false;
     }
     const UrlScheme scheme = cracked.GetScheme();
     if (scheme == UrlScheme::Http || scheme == UrlScheme::Https || scheme == UrlScheme::Ftp)
         return true;
-    Trace(Severity::Information, L"Instance {} does not check the scheme of {}", m_instance, url);
+    Trace(Severity::Information, L"Instance {} does not check the scheme of {}", m_instance,
+          TracedUrl(Severity::Information, url));
     return false;
 }
 
@@ -196,7 +197,7 @@ void CZPEXInstance::ClassifyFrameURL(IZPEXPage& page, const wchar_t* url, FrameK
     });
 
     if (const HRESULT result = page.ClassifyURL(cookie.ToRequestId(), cookie.page, url, this); FAILED(result)) {
-        Trace(Severity::Warning, L"Cannot check the URL {}: {}", url, Hex(result));
+        Trace(Severity::Warning, L"Cannot check the URL {}: {}", TracedUrl(Severity::Warning, url), Hex(result));
         const std::scoped_lock lock(m_lock);
         m_frames.SetFrameState(cookie, FrameCheck::Url, CheckState::Done);
     }
@@ -243,12 +244,14 @@ HRESULT CZPEXInstance::OnDocumentComplete(IObjectBase* event)
 void CZPEXInstance::ClassifyDocument(IZPEXPage& page, IDocumentCompleteEvent& event, const wchar_t* url, FrameKey frame)
 {
     if (const std::scoped_lock lock(m_lock); m_currentLevel == StatusLevel::KnownPhishing) {
-        Trace(Severity::Information, L"The page is known phishing already; {} is not analysed", url);
+        Trace(Severity::Information, L"The page is known phishing already; {} is not analysed",
+              TracedUrl(Severity::Information, url));
         return;
     }
     RefPtr<IHostDocument> document;
     if (const HRESULT result = event.GetDocument(document.Put()); FAILED(result)) {
-        Trace(Severity::Warning, L"The event does not give the document of {}: {}", url, Hex(result));
+        Trace(Severity::Warning, L"The event does not give the document of {}: {}", TracedUrl(Severity::Warning, url),
+              Hex(result));
         return;
     }
 
@@ -267,7 +270,7 @@ void CZPEXInstance::ClassifyDocument(IZPEXPage& page, IDocumentCompleteEvent& ev
             SUCCEEDED(page.ClassifyPageDOM(kind, id, cookie.page, url, nullptr, document.Get(), this, RunMode::Queued));
     }
     if (!answerWillCome) {
-        Trace(Severity::Warning, L"The content of {} is not analysed", url);
+        Trace(Severity::Warning, L"The content of {} is not analysed", TracedUrl(Severity::Warning, url));
         MarkFrameDone(cookie, FrameCheck::Page);
     }
 }
@@ -285,7 +288,7 @@ bool CZPEXInstance::AskServer(IZPEXPage& page, FrameCookie cookie, const wchar_t
 {
     const HRESULT result = page.ClassifyURLServer(cookie.ToRequestId(), cookie.page, url, this, RunMode::Queued);
     if (FAILED(result))
-        Trace(Severity::Error, L"Cannot have {} looked up: {}", url, Hex(result));
+        Trace(Severity::Error, L"Cannot have {} looked up: {}", TracedUrl(Severity::Error, url), Hex(result));
     return SUCCEEDED(result);
 }
 

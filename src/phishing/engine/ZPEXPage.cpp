@@ -1,5 +1,6 @@
 #include "phishing/engine/ZPEXPage.h"
 
+#include "base/diagnostics/ExecutionTimeTrace.h"
 #include "base/diagnostics/Guard.h"
 #include "base/text/StringUtilities.h"
 #include "phishing/engine/PageDataCache.h"
@@ -16,17 +17,18 @@ constexpr OnException kFailures{E_OUTOFMEMORY, E_FAIL};
 // The server is asked about the page behind a web proxy, not about the proxy.
 void ParseForLookup(std::wstring_view url, const Configuration& configuration, CPageAnalysisData& page)
 {
+    const ProxyPatternMgr& patterns = configuration.m_proxyPatterns;
     UrlParser parser;
-    if (!parser.parseWithProxyPatterns(url, configuration.m_proxyPatterns))
-        Trace(Severity::Error, L"Cannot parse {}", url);
+    if (!parser.parseWithProxyPatterns(url, patterns) && IsTracing(Severity::Error))
+        Trace(Severity::Error, L"Cannot parse {}", UrlParser::ShownReceivedUrl(url, patterns));
     page.m_PageUrl = page.m_SecondUrl = parser.m_urlData;
     if (!parser.m_urlData.m_isProxied)
         return;
 
-    if (UrlParser target; target.parse(parser.m_urlData.m_targetUrl))
+    if (UrlParser target; target.parseProxyTarget(parser.m_urlData))
         page.m_PageUrl = target.m_urlData;
     else
-        Trace(Severity::Error, L"Cannot parse the proxy's target {}", parser.m_urlData.m_targetUrl);
+        Trace(Severity::Error, L"Cannot parse the proxy's target {}", parser.m_urlData.ShownTargetUrl());
 }
 
 } // namespace
@@ -74,7 +76,7 @@ HRESULT CZPEXPage::ClassifyURL(RequestId id, PageId page, const wchar_t* url, IZ
 
     return Guarded(kFailures, [&] {
         const std::wstring_view text = url;
-        const CUrlTimeTrace timer(L"ClassifyURL - UI blocking - ", text);
+        const CUrlTimeTrace timer(L"ClassifyURL - UI blocking - ", [&] { return m_pControl->ShownUrl(text); });
         const RefPtr<CZPEXScanResults> request = InitResults(sink, id, page, RequestKind::Url);
         if (!request)
             return E_FAIL;
@@ -92,15 +94,17 @@ HRESULT CZPEXPage::ClassifyPageDOM(BrowserKind kind, RequestId id, PageId page, 
                                    const wchar_t* collected, IHostDocument* document, IZPEXScanSink* sink, RunMode mode)
 {
     if (!sink || !document || !url || (kind == BrowserKind::Chrome && !collected)) {
-        Trace(Severity::Error, L"The request for the page {} lacks an argument", url);
+        Trace(Severity::Error, L"The request for the page {} lacks an argument",
+              m_pControl->TracedUrl(Severity::Error, NullableText(url)));
         return E_INVALIDARG;
     }
 
     return Guarded(kFailures, [&] {
         std::wstring pageUrl = url;
-        const CUrlTimeTrace timer(L"ClassifyPageDOM - UI blocking - ", pageUrl);
+        const CUrlTimeTrace timer(L"ClassifyPageDOM - UI blocking - ", [&] { return m_pControl->ShownUrl(pageUrl); });
         if (IsResourceURL(pageUrl) && !DOMDataExtraction::ReadDocumentURL(document, pageUrl)) {
-            Trace(Severity::Error, L"The document of {} does not tell its URL", pageUrl);
+            Trace(Severity::Error, L"The document of {} does not tell its URL",
+                  m_pControl->TracedUrl(Severity::Error, pageUrl));
             return E_FAIL;
         }
         const RefPtr<CZPEXScanResults> request = InitResults(sink, id, page, RequestKind::Page);
@@ -128,7 +132,7 @@ HRESULT CZPEXPage::ClassifyURLServer(RequestId id, PageId, const wchar_t* url, I
         return E_INVALIDARG;
 
     return Guarded(kFailures, [&] {
-        const CUrlTimeTrace timer(L"ClassifyURLServer - UI blocking - ", url);
+        const CUrlTimeTrace timer(L"ClassifyURLServer - UI blocking - ", [&] { return m_pControl->ShownUrl(url); });
         const auto request = MakeObject<CZPEXScanResults>(this, sink, id, PageId{0}, RequestKind::ServerLookup);
         if (const HRESULT result = request->BindControl(); FAILED(result))
             return result;
@@ -157,7 +161,8 @@ HRESULT CZPEXPage::BeginPage(IZPEXScanSink*, const wchar_t* url, RequestId, Page
 
     return Guarded(E_FAIL, [&] {
         if (IsResourceURL(url)) {
-            Trace(Severity::Information, L"The page {} is a resource", url);
+            Trace(Severity::Information, L"The page {} is a resource",
+                  m_pControl->TracedUrl(Severity::Information, url));
             return S_OK;
         }
         m_beginPageUrl = url;
@@ -175,7 +180,8 @@ HRESULT CZPEXPage::EndPage(IZPEXScanSink* sink, const wchar_t* url, RequestId id
 
     return Guarded(kFailures, [&] {
         if (!m_pControl->WaitForConfigDataSet()) {
-            Trace(Severity::Error, L"There is no configuration at the end of {}", url);
+            Trace(Severity::Error, L"There is no configuration at the end of {}",
+                  m_pControl->TracedUrl(Severity::Error, url));
             return E_FAIL;
         }
         const RefPtr<CZPEXScanResults> request = InitResults(sink, id, page, RequestKind::EndOfPage);
@@ -221,7 +227,7 @@ HRESULT CZPEXPage::InitPageProcessing(std::wstring_view url, CZPEXScanResults& r
 {
     const CExecutionTimeTrace timer(L"CZPEXPage::InitPageProcessing");
     if (IsResourceURL(url)) {
-        Trace(Severity::Error, L"The page {} is a resource", url);
+        Trace(Severity::Error, L"The page {} is a resource", m_pControl->TracedUrl(Severity::Error, url));
         return E_FAIL;
     }
     if (!ParseURLW(url, parsed))
@@ -229,8 +235,10 @@ HRESULT CZPEXPage::InitPageProcessing(std::wstring_view url, CZPEXScanResults& r
 
     CPageAnalysisData& page = request.MakeAnalysisData();
     page.m_PageUrl = page.m_SecondUrl = parsed.Target();
-    const UrlData& received = parsed.parser.m_urlData;
-    request.SetURL(received.m_isProxied ? received.m_targetUrl : url);
+    if (const UrlData& received = parsed.parser.m_urlData; received.m_isProxied)
+        request.SetURL(received.m_targetUrl, received.ShownTargetUrl());
+    else
+        request.SetURL(url);
     return S_OK;
 }
 
@@ -240,22 +248,23 @@ bool CZPEXPage::ParseURLW(std::wstring_view url, ParsedUrl& parsed) const
     if (m_pControl->WaitForConfigDataSet())
         parsed.configuration = m_pControl->GetConfiguration();
     if (!parsed.configuration || !parsed.configuration->WaitOnProxyPatternsLoaded()) {
-        Trace(Severity::Error, L"There is no configuration to parse {} by", url);
+        Trace(Severity::Error, L"There is no configuration to parse {} by",
+              m_pControl->TracedUrl(Severity::Error, url));
         return false;
     }
     parsed.configurationReady = true;
 
     const ProxyPatternMgr& patterns = parsed.configuration->m_proxyPatterns;
     if (!parsed.parser.parseWithProxyPatterns(url, patterns)) {
-        Trace(Severity::Error, L"Cannot parse {}", url);
+        Trace(Severity::Error, L"Cannot parse {}", m_pControl->TracedUrl(Severity::Error, url));
         return false;
     }
 
     if (const UrlData& received = parsed.parser.m_urlData; received.m_isProxied) {
-        if (UrlParser target; target.parseWithProxyPatterns(received.m_targetUrl, patterns))
+        if (UrlParser target; target.parseProxyTarget(received, &patterns))
             parsed.target = target.m_urlData;
         else
-            Trace(Severity::Error, L"Cannot parse the proxy's target {}", received.m_targetUrl);
+            Trace(Severity::Error, L"Cannot parse the proxy's target {}", received.ShownTargetUrl());
     }
     return true;
 }
@@ -280,7 +289,7 @@ std::optional<CZPEXPage::QuickAnswer> CZPEXPage::AnswerURL(std::wstring_view url
         ParsedUrl parsed;
         std::optional<QuickAnswer> answer;
         if (ParseURLW(url, parsed)) {
-            request.SetURL(parsed.Target().m_url);
+            request.SetURL(parsed.Target().m_url, parsed.Target().ShownUrl());
             answer = MatchURLLists(parsed);
         }
         if (!m_pControl->IsSuperseded(parsed.configuration.Get()))
@@ -294,7 +303,7 @@ CZPEXPage::PageAnswer CZPEXPage::AnswerPage(std::wstring_view url, CZPEXScanResu
         ParsedUrl parsed;
         PageAnswer answer;
         if (SUCCEEDED(InitPageProcessing(url, request, parsed))) {
-            request.SetURL(parsed.parser.m_url);
+            request.SetURL(parsed.parser.m_url, parsed.parser.m_urlData.ShownUrl());
             answer.quick = MatchPageLists(parsed);
         } else if (IsResourceURL(url) || parsed.configurationReady) {
             answer.quick = QuickAnswer::ForResource();
@@ -395,8 +404,10 @@ bool CZPEXPage::IsBeginPageSafe(const Configuration& configuration, std::wstring
         m_beginUrlSafe = parser.parse(m_beginPageUrl) && CheckSafeList(parser, configuration, name);
         m_beginUrlChecked = true;
     }
-    if (m_beginUrlSafe)
-        Trace(Severity::Information, L"The frame is trusted, since its page began at {}", m_beginPageUrl);
+    if (m_beginUrlSafe) {
+        Trace(Severity::Information, L"The frame is trusted, since its page began at {}",
+              m_pControl->TracedUrl(Severity::Information, m_beginPageUrl));
+    }
     return m_beginUrlSafe;
 }
 

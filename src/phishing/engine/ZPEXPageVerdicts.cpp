@@ -1,7 +1,6 @@
 #include "base/diagnostics/ExecutionTimeTrace.h"
 #include "base/diagnostics/Guard.h"
 #include "base/diagnostics/Redaction.h"
-#include "base/text/Url.h"
 #include "phishing/engine/ZPEXPage.h"
 #include "phishing/server/HTTPUtilities.h"
 
@@ -11,13 +10,13 @@ namespace {
 
 constexpr wchar_t kWholePageReportCode[] = L"WPA";
 
-// The form of the URL that the server may see.
-std::optional<std::wstring_view> UrlToSend(const UrlData& url, PrivacyMode mode)
+// The form of the URL that the server may see, without the passwords that a browser or a proxy reads in it.
+std::optional<std::wstring> UrlToSend(const UrlData& url, PrivacyMode mode)
 {
     if (mode == PrivacyMode::FullUrl)
-        return url.m_url;
+        return url.ShownUrl();
     if (mode == PrivacyMode::NormalizedUrl)
-        return url.m_normalizedUrl;
+        return url.ShownNormalizedUrl();
     Trace(Severity::Error, L"Nothing is sent in privacy mode {}", mode);
     return std::nullopt;
 }
@@ -39,8 +38,8 @@ EngineResults Summarize(const CPageAnalysisData& page)
     RemovePasswords(summary.m_formTexts);
     std::ranges::copy(page.m_ReservedTexts.begin(), page.m_ReservedTexts.end() - 1, summary.m_fullCopyTexts.begin());
     summary.m_lastReservedText = page.m_ReservedTexts.back();
-    summary.m_pageUrl = UrlWithoutPassword(page.m_PageUrl.m_url);
-    summary.m_secondUrl = UrlWithoutPassword(page.m_SecondUrl.m_url);
+    summary.m_pageUrl = page.m_PageUrl.ShownUrl();
+    summary.m_secondUrl = page.m_SecondUrl.ShownUrl();
     summary.m_resultCode = page.m_nRefreshDelay;
     summary.m_textAsImages = page.m_bTextAsImages;
     summary.m_extractionComplete = page.m_bComplete;
@@ -55,7 +54,8 @@ void CZPEXPage::HandleAnalysisResult(CZPEXScanResults& request, const CombinedSc
                                      std::span<const IndicatorResult> results) const
 {
     if (request.IsCancelled()) {
-        Trace(Severity::Warning, L"The analysis of {} is cancelled", page.m_PageUrl.m_url);
+        if (IsTracing(Severity::Warning))
+            Trace(Severity::Warning, L"The analysis of {} is cancelled", page.m_PageUrl.ShownUrl());
         return;
     }
 
@@ -109,7 +109,7 @@ Verdict CZPEXPage::CheckSuspectedPage(CZPEXScanResults& request, const UrlData& 
     Guarded([&] {
         CZPEXVerdictCache& cache = m_pControl->VerdictCache();
         cache.Init();
-        cache.Store(std::wstring(url.m_url), verdict);
+        cache.Store(url.ShownUrl(), verdict);
     });
     return verdict;
 }
@@ -141,9 +141,10 @@ void CZPEXPage::LookupURL(CZPEXScanResults& request, const CPageAnalysisData& pa
 {
     Verdict verdict = Verdict::Undecided;
     const PrivacyMode mode = m_pControl->Privacy();
-    if (m_pControl->IsTestMode() || request.IsCancelled())
-        Trace(Severity::Information, L"{} is not looked up", page.m_PageUrl.m_url);
-    else if (const auto sent = UrlToSend(page.m_PageUrl, mode))
+    if (m_pControl->IsTestMode() || request.IsCancelled()) {
+        if (IsTracing(Severity::Information))
+            Trace(Severity::Information, L"{} is not looked up", page.m_PageUrl.ShownUrl());
+    } else if (const auto sent = UrlToSend(page.m_PageUrl, mode))
         LookupURLWithServer(request, *sent, mode, verdict);
 
     // A look-up can only warn.

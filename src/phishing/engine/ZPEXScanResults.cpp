@@ -204,9 +204,19 @@ void CZPEXScanResults::DeliverError(ScanError code, const wchar_t* text)
         m_sink->OnScanError(m_id, code, text);
 }
 
+std::wstring CZPEXScanResults::ShownURL() const
+{
+    if (m_shownUrl)
+        return *m_shownUrl;
+    return m_control ? m_control->ShownUrl(m_url) : std::wstring();
+}
+
 void CZPEXScanResults::TraceVerdict() const
 {
-    Trace(Severity::Information, L"{} is {}; score {}, reason {}", m_url, Describe(m_verdict), m_score, m_reason);
+    if (IsTracing(Severity::Information)) {
+        Trace(Severity::Information, L"{} is {}; score {}, reason {}", ShownURL(), Describe(m_verdict), m_score,
+              m_reason);
+    }
 }
 
 void CZPEXScanResults::TraceResult() const

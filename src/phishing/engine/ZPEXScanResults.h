@@ -12,6 +12,7 @@
 #include <hexpane/Runtime.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,7 +72,12 @@ public:
     HRESULT BindControl();
     bool SetReportURLs(uint32_t kind, std::wstring_view url, std::wstring_view extraText);
     ReportEvents& Events() { return m_reportEvents; }
-    void SetURL(std::wstring_view url) { m_url = url; }
+    // With the form of the URL that a trace may show; without one, the control shows it as a received URL.
+    void SetURL(std::wstring_view url, std::optional<std::wstring> shownUrl = std::nullopt)
+    {
+        m_url = url;
+        m_shownUrl = std::move(shownUrl);
+    }
     CPageAnalysisData& MakeAnalysisData();
     PageDomData& PageInput() { return m_pageInput; }
 
@@ -96,6 +102,8 @@ public:
     void DeliverPageResult();
     void DeliverError(ScanError code, const wchar_t* text);
     void TraceResult() const;
+    // The URL as a trace may show it.
+    std::wstring ShownURL() const;
 
 private:
     ~CZPEXScanResults();
@@ -129,6 +137,7 @@ private:
 
     // What is asked
     std::wstring m_url;
+    std::optional<std::wstring> m_shownUrl;
     PageDomData m_pageInput;
     std::unique_ptr<CPageAnalysisData> m_analysisData;
     uint32_t m_reportKind = 0;

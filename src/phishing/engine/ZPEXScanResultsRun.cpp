@@ -1,3 +1,4 @@
+#include "base/diagnostics/ExecutionTimeTrace.h"
 #include "base/diagnostics/Guard.h"
 #include "base/platform/ScopeExit.h"
 #include "phishing/engine/PageDataCache.h"
@@ -86,7 +87,7 @@ bool CZPEXScanResults::PrepareResults()
 
 void CZPEXScanResults::ClassifyPage()
 {
-    const CUrlTimeTrace timer(L"CZPEXScanResults::ClassifyPage - not UI Blocking - ", m_url);
+    const CUrlTimeTrace timer(L"CZPEXScanResults::ClassifyPage - not UI Blocking - ", [this] { return ShownURL(); });
     Cancellation cancellation(m_cancel);
     if (!PrepareResults() || cancellation.IsRequested())
         return;
@@ -132,7 +133,8 @@ CombinedScore CZPEXScanResults::EvaluateStages(CPageAnalysisData& page, Cancella
 
 void CZPEXScanResults::HandleEndPageAnalysis()
 {
-    const CUrlTimeTrace timer(L"CZPEXScanResults::HandleEndPageAnalysis - not UI Blocking - ", m_url);
+    const CUrlTimeTrace timer(L"CZPEXScanResults::HandleEndPageAnalysis - not UI Blocking - ",
+                              [this] { return ShownURL(); });
     Cancellation cancellation(m_cancel);
     if (!PrepareResults() || cancellation.IsRequested())
         return;
@@ -156,25 +158,28 @@ void CZPEXScanResults::HandleEndPageAnalysis()
 
 void CZPEXScanResults::LookupURL()
 {
-    const CUrlTimeTrace timer(L"LookupURL - not UI Blocking - ", m_url);
+    const CUrlTimeTrace timer(L"LookupURL - not UI Blocking - ", [this] { return ShownURL(); });
     if (!IsCancelled())
         m_page->LookupURL(*this, *m_analysisData);
 }
 
 void CZPEXScanResults::HandleReportURL()
 {
-    const CUrlTimeTrace timer(L"CZPEXScanResults::HandleReportURL - not UI Blocking - ", m_url);
+    const CUrlTimeTrace timer(L"CZPEXScanResults::HandleReportURL - not UI Blocking - ", [this] { return ShownURL(); });
     if (IsCancelled()) {
         Trace(Severity::Warning, L"The report is cancelled");
         return;
     }
-    if (UrlParser parser; !parser.parseWithProxyPatterns(m_url, m_pair.configuration->m_proxyPatterns)) {
-        Trace(Severity::Error, L"Cannot parse {}; it is not reported", m_url);
+    const ProxyPatternMgr& patterns = m_pair.configuration->m_proxyPatterns;
+    if (UrlParser parser; !parser.parseWithProxyPatterns(m_url, patterns)) {
+        Trace(Severity::Error, L"Cannot parse {}; it is not reported", ShownURL());
         return;
     }
 
+    // The report shows the URL as it was given, without the passwords that the browser or a known proxy reads in it.
+    m_shownUrl = UrlParser::ShownReceivedUrl(m_url, patterns);
     HTTPUtilities server;
-    const ReportResult result = server.ReportURL(m_url, ServerResources().m_lookupServerHost,
+    const ReportResult result = server.ReportURL(*m_shownUrl, ServerResources().m_lookupServerHost,
                                                  ReportKindToSend(m_reportKind), m_reportExtraText.c_str(), m_cancel);
     // Before the caller is woken, so that it finds its own URL there.
     if (!IsCancelled())

@@ -3,6 +3,7 @@
 #include "base/diagnostics/Redaction.h"
 #include "base/diagnostics/Trace.h"
 #include "base/text/Url.h"
+#include "phishing/page/PageAnalysisData.h"
 #include "phishing/scoring/IndicatorsData.h"
 #include "phishing/scoring/ScoringSettings.h"
 #include "phishing/scoring/methods/ComplexMethods.h"
@@ -33,9 +34,19 @@ bool IsRetired(size_t position, const IndicatorRule& rule)
 }
 
 // Results are traced, summarised and dumped, and no method may bring a URL's password into them. Only the password
-// field gives it bare, as its found text or as an operand text that equals it; everywhere else it stands in a URL.
-void StripPasswords(IndicatorResult& record, const AnalysisFieldValue& field, FieldId id)
+// field gives it bare, as its found text or as an operand text that equals it; everywhere else it stands in a URL. The
+// page's own URL is shown as its record shows it, which knows the password that a web proxy reads in its target.
+void StripPasswords(IndicatorResult& record, const AnalysisFieldValue& field, FieldId id, const UrlData& pageUrl)
 {
+    for (std::wstring* text : {&record.foundText, &record.detailText}) {
+        if (text->empty())
+            continue;
+        if (*text == pageUrl.m_urlLower)
+            *text = pageUrl.ShownUrlLower();
+        else if (*text == pageUrl.m_url)
+            *text = pageUrl.ShownUrl();
+    }
+
     if (id == FieldId::UrlPassword) {
         if (!field.text.empty() && record.detailText == field.text)
             record.detailText.clear();
@@ -75,7 +86,7 @@ bool RunExpressions(const IndicatorRule& rule, const ComplexMethods::Evaluation&
         } else {
             valid = false;
         }
-        StripPasswords(record, *field, expression.field.id);
+        StripPasswords(record, *field, expression.field.id, evaluation.page.m_PageUrl);
     }
     return valid;
 }

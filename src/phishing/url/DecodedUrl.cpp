@@ -110,4 +110,97 @@ void DecodedUrl::ConvertHost()
     m_text = m_ownText = JoinUrl(written);
 }
 
+std::vector<size_t> EscapeOrigins(std::wstring_view written, std::wstring_view decoded)
+{
+    constexpr size_t kEscape = 3;
+    std::vector<size_t> origins;
+    origins.reserve(decoded.size() + 1);
+    if (written == decoded) {
+        for (size_t at = 0; at <= written.size(); ++at)
+            origins.push_back(at);
+        return origins;
+    }
+
+    // UnescapeUrl reads the UTF-8 form of the text, with each escape made a byte, in the thread's code page.
+    for (size_t at = 0; at < written.size();) {
+        const wchar_t unit = written[at];
+        if (unit == L'%' && at + kEscape <= written.size() && HexDigitValue(written[at + 1]) >= 0 &&
+            HexDigitValue(written[at + 2]) >= 0) {
+            origins.push_back(at);
+            at += kEscape;
+            continue;
+        }
+        const bool pair = unit >= 0xD800 && unit < 0xDC00 && at + 1 < written.size() && written[at + 1] >= 0xDC00 &&
+                          written[at + 1] < 0xE000;
+        const size_t bytes = unit < 0x80 ? 1 : unit < 0x800 ? 2 : pair ? 4 : 3;
+        if (unit < 0x80 && (origins.size() >= decoded.size() || decoded[origins.size()] != unit))
+            return {};
+        origins.insert(origins.end(), bytes, at);
+        at += pair ? 2 : 1;
+    }
+    origins.push_back(written.size());
+    if (origins.size() != decoded.size() + 1)
+        return {};
+    return origins;
+}
+
+std::optional<size_t> WrittenPlace(std::span<const size_t> origins, size_t decodedPlace)
+{
+    return decodedPlace < origins.size() ? std::optional(origins[decodedPlace]) : std::nullopt;
+}
+
+std::optional<size_t> DecodedPlace(std::span<const size_t> origins, size_t writtenPlace)
+{
+    // The first unit of a character; a place inside an escape is none.
+    const auto found = std::ranges::lower_bound(origins, writtenPlace);
+    if (found == origins.end() || *found != writtenPlace)
+        return std::nullopt;
+    return static_cast<size_t>(found - origins.begin());
+}
+
+DecodedPlaces::DecodedPlaces(std::wstring_view received, std::wstring_view decoded, size_t decodedTailLength)
+{
+    // A text that decoding left as it was, and one without a scheme, which is decoded as a whole, are all tail.
+    const std::optional<UrlComponents> parts = received == decoded ? std::nullopt : SplitUrl(received);
+    m_receivedTail = parts ? received.size() - parts->path.size() - parts->extraInfo.size() : 0;
+    if (!parts)
+        decodedTailLength = decoded.size();
+    if (decodedTailLength > decoded.size())
+        return;
+    m_decodedTail = decoded.size() - decodedTailLength;
+    m_origins = EscapeOrigins(received.substr(m_receivedTail), decoded.substr(m_decodedTail));
+    if (m_origins.empty() || !parts)
+        return;
+
+    const size_t hostEnd = static_cast<size_t>(parts->host.data() - received.data()) + parts->host.size();
+    const size_t between = m_receivedTail - hostEnd;
+    if (between <= m_decodedTail &&
+        decoded.substr(m_decodedTail - between, between) == received.substr(hostEnd, between)) {
+        m_receivedPort = hostEnd;
+        m_decodedPort = m_decodedTail - between;
+    }
+}
+
+std::optional<size_t> DecodedPlaces::Received(size_t decodedPlace) const
+{
+    if (!m_origins.empty() && decodedPlace >= m_decodedTail) {
+        const std::optional<size_t> inTail = WrittenPlace(m_origins, decodedPlace - m_decodedTail);
+        return inTail ? std::optional(m_receivedTail + *inTail) : std::nullopt;
+    }
+    if (m_receivedPort && decodedPlace >= m_decodedPort)
+        return *m_receivedPort + (decodedPlace - m_decodedPort);
+    return std::nullopt;
+}
+
+std::optional<size_t> DecodedPlaces::Decoded(size_t receivedPlace) const
+{
+    if (!m_origins.empty() && receivedPlace >= m_receivedTail) {
+        const std::optional<size_t> inTail = DecodedPlace(m_origins, receivedPlace - m_receivedTail);
+        return inTail ? std::optional(m_decodedTail + *inTail) : std::nullopt;
+    }
+    if (m_receivedPort && receivedPlace >= *m_receivedPort)
+        return m_decodedPort + (receivedPlace - *m_receivedPort);
+    return std::nullopt;
+}
+
 } // namespace hexpane

@@ -1,8 +1,8 @@
 #include "phishing/url/ProxyPatternMgr.h"
 
 #include "base/diagnostics/Trace.h"
+#include "base/diagnostics/UrlReading.h"
 #include "base/text/StringUtilities.h"
-#include "base/text/Url.h"
 #include "phishing/storage/Record.h"
 
 #include <algorithm>
@@ -40,21 +40,15 @@ std::optional<uint16_t> FindLetter(std::span<const uint16_t> cells, size_t block
 
 // Whether a pattern may end after that many units of the URL. Where it ends inside the authority, the host must end
 // there too, with at most a port behind it: otherwise the pattern "http://proxy.test" would take
-// http://proxy.test.evil.test/ and http://proxy.test@evil.test/, which go to evil.test, for the proxy's own URLs.
+// http://proxy.test.evil.test/ and http://proxy.test@evil.test/, which go to evil.test, for the proxy's own URLs. The
+// authority is the one that the browser reads.
 bool MayEndAt(std::wstring_view url, size_t length)
 {
-    // A text that no browser would go to names no host to mistake.
-    const std::optional<UrlComponents> parts = SplitUrl(url);
-    if (!parts)
+    // A text without an authority names no host to mistake.
+    const UrlReading read = ReadUrl(url, {}, UrlExtent::Authority);
+    if (!read.authority)
         return true;
-
-    // All parts are views of the URL; a user name, where there is one, begins the authority.
-    const size_t hostStart = static_cast<size_t>(parts->host.data() - url.data());
-    const size_t hostEnd = hostStart + parts->host.size();
-    const bool hasCredentials = hostStart > 0 && url[hostStart - 1] == L'@';
-    const size_t authorityStart = hasCredentials ? static_cast<size_t>(parts->user.data() - url.data()) : hostStart;
-    const size_t authorityEnd = url.size() - parts->path.size() - parts->extraInfo.size();
-    return length <= authorityStart || length >= authorityEnd || length == hostEnd;
+    return length <= read.authority->begin || length >= read.authority->end || length == read.host.end;
 }
 
 } // namespace

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "base/diagnostics/UrlReading.h"
+
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace hexpane {
 
@@ -77,10 +81,24 @@ public:
     uint64_t m_normalizedUrlHash = 0;
     uint64_t m_hostHash = 0;
 
+    // The forms of the URL that may leave the module, to the server, the verdict cache, a log, a dump or a trace: as
+    // they are, but without the password of the URL, those of the URLs that it carries, and for a web proxy's URL or
+    // its target, the password that the proxy reads in the target, however it is written there. User names stay, so
+    // that "http://bank.test@evil.test/" is still seen for what it is.
+    std::wstring ShownUrl() const;
+    std::wstring ShownUrlLower() const;
+    std::wstring ShownNormalizedUrl() const;
+    std::wstring ShownTargetUrl() const;
+
 private:
     friend class UrlParser;
 
+    std::vector<TextRange> Passwords(std::wstring_view url) const;
+
     std::shared_ptr<wchar_t[]> m_targetBuffer;
+    // Where the passwords stand in m_url, and so in m_urlLower, when a proxy reads one there that the URL alone does
+    // not show; null otherwise.
+    std::shared_ptr<const std::vector<TextRange>> m_passwords;
 };
 
 } // namespace hexpane

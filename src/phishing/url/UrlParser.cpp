@@ -2,12 +2,14 @@
 
 #include "base/diagnostics/ExecutionTimeTrace.h"
 #include "base/diagnostics/Guard.h"
+#include "base/diagnostics/Redaction.h"
 #include "base/platform/Internet.h"
 #include "base/text/StringUtilities.h"
 #include "phishing/url/DecodedUrl.h"
 #include "phishing/url/ProxyUrlParser.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace hexpane {
 namespace {
@@ -72,9 +74,86 @@ bool UrlParser::parseWithProxyPatterns(NullableText url, const ProxyPatternMgr& 
     const auto previous = std::pair(m_buffer, m_urlData.m_targetBuffer);
     return parse(url) && Guarded([&] {
                ProxyUrlParser proxy;
-               if (proxy.parse(m_url, url, patterns))
-                   SetTarget(proxy.GetTargetURL());
+               if (!proxy.parse(m_url, url, patterns))
+                   return;
+               SetTarget(proxy.GetTargetURL());
+               m_targetInQuery = proxy.TargetInQuery();
+               m_targetPasswords = proxy.TargetPasswords();
+               std::vector<TextRange> passwords = FindUrlPasswords(m_url, UrlText::IsOneUrl);
+               std::ranges::copy(TargetPasswordsInUrl(url), std::back_inserter(passwords));
+               KeepPasswords(std::move(passwords));
            });
+}
+
+bool UrlParser::parseProxyTarget(const UrlData& proxied, const ProxyPatternMgr* patterns)
+{
+    // The target may lie in this parser's record, whose buffers the parse keeps until it is done.
+    const std::wstring_view target = proxied.m_targetUrl;
+    if (!(patterns ? parseWithProxyPatterns(target, *patterns) : parse(target)))
+        return false;
+    return Guarded([&] {
+        std::vector<TextRange> passwords = FindCarriedUrlPasswords(m_url, {0, m_url.size()}, CarriedUrl::AsWritten);
+        if (m_urlData.m_passwords)
+            std::ranges::copy(*m_urlData.m_passwords, std::back_inserter(passwords));
+        KeepPasswords(std::move(passwords));
+    });
+}
+
+std::wstring UrlParser::ShownReceivedUrl(std::wstring_view url, const ProxyPatternMgr& patterns)
+{
+    std::vector<TextRange> passwords = FindUrlPasswords(url, UrlText::IsOneUrl);
+    UrlParser parser;
+    if (!parser.parseWithProxyPatterns(url, patterns) || !parser.m_urlData.m_isProxied)
+        return WithoutRanges(url, passwords);
+
+    if (parser.m_targetInQuery) {
+        std::ranges::copy(parser.m_targetPasswords, std::back_inserter(passwords));
+        return WithoutRanges(url, passwords);
+    }
+    // Read from the decoded path. Where it cannot be placed in the received text, the URL is shown as it was read.
+    const DecodedPlaces places(url, parser.m_url, parser.m_path.size() + parser.m_extraInfo.size());
+    for (const TextRange& range : parser.m_targetPasswords) {
+        const std::optional<size_t> begin = places.Received(range.begin);
+        const std::optional<size_t> end = places.Received(range.end);
+        if (!begin || !end)
+            return parser.m_urlData.ShownUrl();
+        passwords.push_back({*begin, *end});
+    }
+    return WithoutRanges(url, passwords);
+}
+
+// The passwords that the proxy reads in the target, as places of m_url. A value of the query is decoded there as a
+// part of the whole URL. Where it cannot be placed, the whole extra info is taken for it, and none of it is shown.
+std::vector<TextRange> UrlParser::TargetPasswordsInUrl(std::wstring_view received) const
+{
+    if (!m_targetInQuery || m_targetPasswords.empty())
+        return m_targetPasswords;
+
+    const std::wstring_view target = m_urlData.m_targetUrl;
+    const size_t extraInfo = m_url.size() - std::min(m_extraInfo.size(), m_url.size());
+    const DecodedPlaces places(received, m_url, m_path.size() + m_extraInfo.size());
+    const std::optional<size_t> begin = places.Decoded(m_targetInQuery->begin);
+    const std::optional<size_t> end = places.Decoded(m_targetInQuery->end);
+    std::optional<TextRange> value;
+    if (begin && end && *begin <= *end)
+        value = TextRange{*begin, *end};
+    else if (const size_t found = m_url.find(target, extraInfo); found != kNotFound)
+        value = TextRange{found, found + target.size()};
+    if (!value)
+        return {{extraInfo, m_url.size()}};
+
+    // There it stands decoded, or as it was received when the rest of the URL would not decode.
+    const std::wstring_view inUrl = m_url.substr(value->begin, value->size());
+    if (inUrl == target)
+        return FindCarriedUrlPasswords(m_url, *value, CarriedUrl::AsWritten);
+    if (inUrl == received.substr(m_targetInQuery->begin, m_targetInQuery->size())) {
+        std::vector<TextRange> moved;
+        for (const TextRange& range : m_targetPasswords)
+            moved.push_back({range.begin - m_targetInQuery->begin + value->begin,
+                             range.end - m_targetInQuery->begin + value->begin});
+        return moved;
+    }
+    return FindCarriedUrlPasswords(m_url, *value, CarriedUrl::AsQueryValue);
 }
 
 bool UrlParser::Decode(std::wstring_view url)
@@ -227,6 +306,11 @@ void UrlParser::FillRecord()
     m_urlData.m_fileLower = lower(m_file);
     m_urlData.m_extensionLower = lower(m_extension);
     m_urlData.m_extraInfoLower = lower(m_extraInfo);
+}
+
+void UrlParser::KeepPasswords(std::vector<TextRange> passwords)
+{
+    m_urlData.m_passwords = std::make_shared<const std::vector<TextRange>>(std::move(passwords));
 }
 
 void UrlParser::SetTarget(std::wstring_view target)

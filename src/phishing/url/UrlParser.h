@@ -3,7 +3,9 @@
 #include "base/text/NullableText.h"
 #include "phishing/url/UrlData.h"
 
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +26,15 @@ public:
 
     // Also puts the target into the record, if the URL is that of a known web proxy.
     bool parseWithProxyPatterns(NullableText url, const ProxyPatternMgr& patterns);
+
+    // Parses the target that a web proxy's URL carries, as parse does, or as parseWithProxyPatterns when given the
+    // patterns: a target may be another proxy's URL. The record's shown forms lose the password that the proxy reads in
+    // the target, which it completes with "http://" where the target names no scheme of its own.
+    bool parseProxyTarget(const UrlData& proxied, const ProxyPatternMgr* patterns = nullptr);
+
+    // A URL as it was received, as it may leave the module: without its password, those of the URLs that it carries,
+    // and where it is a known web proxy's, the password that the proxy reads in the target. Nothing else changes.
+    static std::wstring ShownReceivedUrl(std::wstring_view url, const ProxyPatternMgr& patterns);
 
     // Valid as long as the parser, or a copy of its record, lives.
     std::wstring_view GetScheme() const { return m_scheme; }
@@ -50,10 +61,17 @@ private:
     void SetNormalizedURL();
     void FillRecord();
     void SetTarget(std::wstring_view target);
+    void KeepPasswords(std::vector<TextRange> passwords);
+    std::vector<TextRange> TargetPasswordsInUrl(std::wstring_view received) const;
 
     static void LoadIdnToAscii();
 
     std::span<wchar_t> m_room; // still free in the buffer's first half; the rest is kept for the lower-case copy
+
+    // Where the proxy's target was found, after parseWithProxyPatterns: the query value in the received text, or
+    // nothing for the path of m_url; and where the proxy reads a password in it, in the same text.
+    std::optional<TextRange> m_targetInQuery;
+    std::vector<TextRange> m_targetPasswords;
 };
 
 } // namespace hexpane

@@ -1,5 +1,6 @@
 #include "tests/support/LookupServer.h"
 
+#include "base/platform/CodePage.h"
 #include "phishing/server/ZPEXVerdictCache.h"
 #include "tests/e2e/phishing/ModuleFixture.h"
 #include "tests/support/TraceCapture.h"
@@ -140,6 +141,56 @@ TEST_F(LookupServerSerialTest, NoPasswordReachesTheServerTheCacheOrATrace)
     }
     EXPECT_THAT(traces.Lines(),
                 testing::Each(AllOf(testing::Not(HasSubstr(L"pw@")), testing::Not(HasSubstr(L"3Apw")))));
+}
+
+// A proxy reads a password in a target that names no scheme of its own, or whose scheme the pattern completes. The
+// target loses it where it is looked up, and the proxy's URL where it is checked, cached, logged and traced, however
+// the received URL writes it. Nothing else changes: the user name stays, and so does an "@" that ends no credentials.
+TEST_F(LookupServerSerialTest, NoPasswordThatAProxyReadsInItsTargetLeavesTheModule)
+{
+    LookupServer server(kVerdicts);
+    SetSetting(L"ForcePhishingLookup_OnContentLoaded", 1);
+    const standin::Tab& tab = Start();
+    const TraceCapture traces(Severity::Verbose);
+
+    const struct {
+        const wchar_t* visited;
+        std::string lookedUp; // the target
+        std::wstring checked; // the proxy's URL, decoded
+    } cases[] = {
+        {L"http://cproxy.test/?u=gina:pw@pw.test/", "gina@pw.test/", L"http://cproxy.test/?u=gina@pw.test/"},
+        {L"http://cproxy.test/?u=hana%3Apw%40pw.test%2F", "hana@pw.test/", L"http://cproxy.test/?u=hana@pw.test/"},
+        {L"http://csproxy.test/browse/gina:pw@pw.test/", "http://gina@pw.test/",
+         L"http://csproxy.test/browse/gina@pw.test/"},
+        {L"http://csproxy.test/browse/https/hana%3Apw%40pw.test/", "https://hana@pw.test/",
+         L"http://csproxy.test/browse/https/hana@pw.test/"},
+        {L"http://ssproxy.test/x1/gina:pw@pw.test/", "gina@pw.test/", L"http://ssproxy.test/x1/gina@pw.test/"},
+        {L"http://cproxy.test/?u=pw.test/a@b", "pw.test/a@b", L"http://cproxy.test/?u=pw.test/a@b"},
+        {L"http://cproxy.test/?to=bob@x.com&u=gina:pw@pw.test/", "gina@pw.test/",
+         L"http://cproxy.test/?to=bob@x.com&u=gina@pw.test/"},
+    };
+    for (const auto& [visited, lookedUp, checked] : cases) {
+        Judge(tab, visited, kSuspiciousTitle);
+        EXPECT_THAT(server.ReadLine(), Request("lookup " + lookedUp, "&PRIV=1")) << visited;
+        EXPECT_THAT(server.ReadLine(), Request("check " + ToNarrow(checked, CodePage::Utf8), "&PRIV=1")) << visited;
+        EXPECT_THAT(server.ReadLine(), Request("lookup http://next.test/", "&PRIV=1")) << visited;
+        EXPECT_EQ(CachedVerdict(checked), Verdict::SuspectedPhishing) << visited;
+    }
+
+    // A report sends the URL as it was given.
+    for (const auto& [reported, sent] :
+         {std::pair(L"http://cproxy.test/?u=gina%3Apw%40pw.test%2F", "http://cproxy.test/?u=gina%40pw.test%2F"),
+          {L"http://csproxy.test/browse/https/hana%3Apw%40pw.test/",
+           "http://csproxy.test/browse/https/hana%40pw.test/"}}) {
+        ASSERT_EQ(Report(reported, 3), S_OK) << reported;
+        EXPECT_THAT(server.ReadLine(), Optional(StartsWith("report " + std::string(sent) + " "))) << reported;
+        EXPECT_EQ(LoggedSites().back(), LoggedSite(ToWide(sent, CodePage::Utf8), 0)) << reported;
+    }
+
+    const auto holdsNoPassword = AllOf(testing::Not(HasSubstr(L":pw@")), testing::Not(HasSubstr(L"3Apw")));
+    EXPECT_THAT(traces.Lines(), testing::Each(holdsNoPassword));
+    EXPECT_THAT(traces.Lines(), testing::Contains(HasSubstr(L"gina@pw.test/")));
+    EXPECT_THAT(LoggedSites(), testing::Each(testing::Field(&LoggedSite::first, holdsNoPassword)));
 }
 
 TEST_F(LookupServerSerialTest, TheVerdictCacheNamesAURLWithoutItsPassword)

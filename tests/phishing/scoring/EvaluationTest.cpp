@@ -1,5 +1,7 @@
 #include "frame/SettingsHelper.h"
 #include "phishing/scoring/AnalysisFieldValue.h"
+#include "phishing/url/ProxyPatternMgr.h"
+#include "phishing/url/UrlParser.h"
 #include "tests/phishing/scoring/Scoring.h"
 #include "tests/support/Signal.h"
 #include "tests/support/TraceCapture.h"
@@ -187,6 +189,21 @@ TEST_F(Evaluation, APasswordIsComparedButNeverKept)
     ExpectAnswers(cases);
     for (const char* method : {"SpoofVerdictHigh", "SpoofVerdictLow"})
         EXPECT_EQ(Ask("Url", method).detailText, L"http://me@a.test/") << method;
+}
+
+// A proxy reads a password in a target without a scheme of its own, which only the page's record knows to cut.
+TEST_F(Evaluation, NoPasswordThatAProxyReadsInItsTargetIsKept)
+{
+    ProxyPatternMgr patterns;
+    patterns.AddPattern({L"http://cproxy.test/", L"u"});
+    ASSERT_TRUE(patterns.Compile());
+    UrlParser parser;
+    ASSERT_TRUE(parser.parseWithProxyPatterns(L"http://cproxy.test/?u=Gina:Pw@pw.test/", patterns));
+    m_page.m_PageUrl = parser.m_urlData;
+
+    EXPECT_EQ(Ask("Url", "Contains", R"("text": "pw.test")"), Hit(L"http://cproxy.test/?u=gina@pw.test/", L"pw.test"));
+    for (const char* method : {"SpoofVerdictHigh", "SpoofVerdictLow"})
+        EXPECT_EQ(Ask("Url", method).detailText, L"http://cproxy.test/?u=Gina@pw.test/") << method;
 }
 
 // Sets the event when it is read for the second time, by when every look at the event is due.

@@ -1,3 +1,4 @@
+#include "base/text/StringUtilities.h"
 #include "phishing/storage/Record.h"
 #include "phishing/url/ProxyPatternMgr.h"
 #include "phishing/url/UrlParser.h"
@@ -125,6 +126,8 @@ TEST(ProxyUrlParser, UnwrapsTheTargetFromTheQueryOrThePath)
         {L"http://scheme.test/a.test", L"http://a.test"},
         {L"http://scheme.test/", L""},
         {L"http://slash.test/010/a.test/b", L"a.test/b"},
+        {L"http://me:pw@slash.test./010/a.test/b", L"a.test/b"},
+        {L"http://me@scheme.test/https/a.test", L"https://a.test"},
         {L"http://slash.test/010", L""},
         {L"http://other.test/?u=a.test", L""},
         {L"http://query.test%2F%3Fu=good.test&@evil.test/", L""},
@@ -175,6 +178,14 @@ TEST(ProxyUrlParser, APatternThatEndsInTheHostTakesOnlyThatHost)
         {L"http://nsproxy.test", L""},
         {L"http://port.test:80/?u=http://good.test/", L"http://good.test/"},
         {L"http://long.test.more.test/?u=http://good.test/", L"http://good.test/"},
+        // The browser goes to the proxy with any credentials, and with one dot behind its host.
+        {L"http://user@nsproxy.test/?u=http://good.test/", L"http://good.test/"},
+        {L"http://user:pw@nsproxy.test:8080/?u=http://good.test/", L"http://good.test/"},
+        {L"http://a@b:c@nsproxy.test./?u=http://good.test/", L"http://good.test/"},
+        {L"http://nsproxy.test./?u=http://good.test/", L"http://good.test/"},
+        {L"http://nsproxy.test.?u=http://good.test/", L"http://good.test/"},
+        {L"http://nsproxy.test.:8080/?u=http://good.test/", L"http://good.test/"},
+        {L"http://user@port.test.:80/?u=http://good.test/", L"http://good.test/"},
 
         {L"http://nsproxy.test.evil.test/?u=http://good.test/", L""},
         {L"http://nsproxy.test@evil.test/?u=http://good.test/", L""},
@@ -185,6 +196,11 @@ TEST(ProxyUrlParser, APatternThatEndsInTheHostTakesOnlyThatHost)
         {L"http://nsproxy.test-evil.test/?u=http://good.test/", L""},
         {L"http://port.test:8080/?u=http://good.test/", L""},
         {L"http://long.test.evil.test/?u=http://good.test/", L""},
+        {L"http://nsproxy.test../?u=http://good.test/", L""},
+        {L"http://nsproxy.test.@evil.test/?u=http://good.test/", L""},
+        {L"http://user@nsproxy.test.evil.test/?u=http://good.test/", L""},
+        {L"http://user@nsproxy.testing/?u=http://good.test/", L""},
+        {L"http://nsproxy.test@nsproxy.test.evil.test/?u=http://good.test/", L""},
     };
     ExpectTargets(patterns, cases);
 }
@@ -202,6 +218,69 @@ TEST(ProxyUrlParser, AParameterNameCountsInAnyCase)
         {L"http://url.test/?URLS=http://evil.test/", L"?URLS=http://evil.test/"},
     };
     ExpectTargets(patterns, cases);
+}
+
+// A proxy reads a password in its target that no reading of the URL alone finds: the target names no scheme, or the
+// pattern completes it. It is cut wherever the URL is shown, in the received text, in the decoded one and in the
+// record of the target, and nothing else is.
+TEST(ProxyUrlParser, ShowsNoPasswordThatTheProxyReadsInItsTarget)
+{
+    ProxyPatternMgr patterns;
+    ASSERT_TRUE(Compile(patterns, {{L"http://cproxy.test/", L"u"},
+                                   {L"http://csproxy.test/browse/", L"", false, true},
+                                   {L"http://ssproxy.test/", L"", true, false}}));
+    const struct {
+        const wchar_t* received;
+        std::wstring_view shownReceived;
+        std::wstring_view shownUrl; // decoded
+        std::wstring_view shownNormalizedUrl;
+        std::wstring_view shownTarget; // the record of the target, as the engine parses it
+    } cases[] = {
+        {L"http://cproxy.test/?u=gina:pw@pw.test/", L"http://cproxy.test/?u=gina@pw.test/",
+         L"http://cproxy.test/?u=gina@pw.test/", L"http://cproxy.test", L"gina@pw.test/"},
+        {L"http://cproxy.test/?u=gina%3Apw%40pw.test%2F&v=1", L"http://cproxy.test/?u=gina%40pw.test%2F&v=1",
+         L"http://cproxy.test/?u=gina@pw.test/&v=1", L"http://cproxy.test", L"gina@pw.test/"},
+        {L"http://cproxy.test/?u=%2F%2Fgina:p%26w@pw.test/", L"http://cproxy.test/?u=%2F%2Fgina@pw.test/",
+         L"http://cproxy.test/?u=//gina@pw.test/", L"http://cproxy.test", L"//gina@pw.test/"},
+        {L"http://me:secret@cproxy.test./?to=bob@x.com&u=gina:pw@pw.test/",
+         L"http://me@cproxy.test./?to=bob@x.com&u=gina@pw.test/",
+         L"http://me@cproxy.test./?to=bob@x.com&u=gina@pw.test/", L"http://cproxy.test", L"gina@pw.test/"},
+        {L"http://csproxy.test/browse/gina:pw@pw.test/", L"http://csproxy.test/browse/gina@pw.test/",
+         L"http://csproxy.test/browse/gina@pw.test/", L"http://csproxy.test/browse/gina@pw.test",
+         L"http://gina@pw.test/"},
+        {L"http://csproxy.test/browse/http/gina%3Apw%40pw.test/?a=1",
+         L"http://csproxy.test/browse/http/gina%40pw.test/?a=1", L"http://csproxy.test/browse/http/gina@pw.test/?a=1",
+         L"http://csproxy.test/browse/http/gina@pw.test", L"http://gina@pw.test/?a=1"},
+        {L"http://ssproxy.test/x1/gina:pw@pw.test/", L"http://ssproxy.test/x1/gina@pw.test/",
+         L"http://ssproxy.test/x1/gina@pw.test/", L"http://ssproxy.test/x1/gina@pw.test", L"gina@pw.test/"},
+
+        // Near misses: no password in the target, or one in another parameter, which the proxy does not read.
+        {L"http://cproxy.test/?u=pw.test/a@b", L"http://cproxy.test/?u=pw.test/a@b",
+         L"http://cproxy.test/?u=pw.test/a@b", L"http://cproxy.test", L"pw.test/a@b"},
+        {L"http://cproxy.test/?n=gina:pw@pw.test/&u=a.test/", L"http://cproxy.test/?n=gina:pw@pw.test/&u=a.test/",
+         L"http://cproxy.test/?n=gina:pw@pw.test/&u=a.test/", L"http://cproxy.test", L"a.test/"},
+        {L"http://other.test/?u=gina:pw@pw.test/", L"http://other.test/?u=gina:pw@pw.test/",
+         L"http://other.test/?u=gina:pw@pw.test/", L"http://other.test", L""},
+    };
+    for (const auto& [received, shownReceived, shownUrl, shownNormalizedUrl, shownTarget] : cases) {
+        EXPECT_EQ(UrlParser::ShownReceivedUrl(received, patterns), shownReceived) << received;
+        UrlParser proxy;
+        ASSERT_TRUE(proxy.parseWithProxyPatterns(received, patterns)) << received;
+        const UrlData& url = proxy.m_urlData;
+        EXPECT_EQ(url.ShownUrl(), shownUrl) << received;
+        EXPECT_EQ(url.ShownUrlLower(), StringUtilities::ToLower(shownUrl)) << received;
+        EXPECT_EQ(url.ShownNormalizedUrl(), shownNormalizedUrl) << received;
+
+        UrlParser target;
+        if (shownTarget.empty()) {
+            EXPECT_FALSE(url.m_isProxied) << received;
+            continue;
+        }
+        ASSERT_TRUE(target.parseProxyTarget(url, &patterns)) << received;
+        EXPECT_EQ(target.m_urlData.ShownUrl(), shownTarget) << received;
+        EXPECT_EQ(url.ShownTargetUrl().find(L":p"), std::wstring::npos) << received;
+        EXPECT_EQ(target.m_urlData.ShownNormalizedUrl().find(L"pw@"), std::wstring::npos) << received;
+    }
 }
 
 } // namespace
