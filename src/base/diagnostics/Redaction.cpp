@@ -328,10 +328,13 @@ private:
             InProse(trimmed, depth, true);
     }
 
+    // A target that a query value carried may still hold the "+" that a proxy reads as a blank in front of it.
     void InTarget(const MappedText& target)
     {
         const std::wstring_view units = target.Units();
-        const size_t begin = std::ranges::find_if_not(units, IsBlankOrControl) - units.begin();
+        const size_t begin =
+            std::ranges::find_if_not(units, [](wchar_t unit) { return IsBlankOrControl(unit) || unit == L'+'; }) -
+            units.begin();
         const MappedText trimmed = target.Part({begin, units.size()});
         const UrlReading url = ReadUrl(trimmed.Units(), {}, UrlExtent::Authority);
         if (url.authority && url.schemeKind != SchemeKind::None)

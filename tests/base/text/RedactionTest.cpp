@@ -140,6 +140,7 @@ TEST(Redaction, TakesThePasswordOfAProxysTargetAsTheProxyReadsIt)
          L"http://cproxy.test/?u=gina%40pw.test%2F"},
         {L"http://cproxy.test/?u=+https://gina:pw@pw.test/", L"+https", CarriedUrl::AsQueryValue,
          L"http://cproxy.test/?u=+https://gina@pw.test/"},
+        {L"+ https://gina:pw@pw.test/", L"+", CarriedUrl::AsWritten, L"+ https://gina@pw.test/"},
         {L"http://csproxy.test/browse/gina:pw@pw.test/", L"gina", CarriedUrl::AsWritten,
          L"http://csproxy.test/browse/gina@pw.test/"},
         {L"http://csproxy.test/browse/https/gina:pw@pw.test/", L"https/", CarriedUrl::AsWritten,
