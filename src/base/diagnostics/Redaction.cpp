@@ -339,7 +339,10 @@ private:
         const UrlReading url = ReadUrl(trimmed.Units(), {}, UrlExtent::Authority);
         if (url.authority && url.schemeKind != SchemeKind::None)
             InUrl(trimmed, 1);
-        else
+        // A proxy that completes the scheme does so for every target that does not begin with "http://" or
+        // "https://" as written: "http:u:pw@h" becomes "http://http:u:pw@h", which is read both ways.
+        const std::wstring_view read = trimmed.Units();
+        if (!read.starts_with(L"http://") && !read.starts_with(L"https://"))
             InUrl(CompletedText(trimmed).View(), 1);
     }
 

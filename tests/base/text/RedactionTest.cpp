@@ -141,6 +141,11 @@ TEST(Redaction, TakesThePasswordOfAProxysTargetAsTheProxyReadsIt)
         {L"http://cproxy.test/?u=+https://gina:pw@pw.test/", L"+https", CarriedUrl::AsQueryValue,
          L"http://cproxy.test/?u=+https://gina@pw.test/"},
         {L"+ https://gina:pw@pw.test/", L"+", CarriedUrl::AsWritten, L"+ https://gina@pw.test/"},
+        // Completed, "http:wp@pw.test" is the user http with the password wp; read as it stands, it has none.
+        {L"http://csproxy.test/browse/http:wp@pw.test", L"http:wp", CarriedUrl::AsWritten,
+         L"http://csproxy.test/browse/http@pw.test"},
+        {L"http://csproxy.test/browse/ftp://f:pw@f.test/", L"ftp:", CarriedUrl::AsWritten,
+         L"http://csproxy.test/browse/ftp://f@f.test/"},
         {L"http://csproxy.test/browse/gina:pw@pw.test/", L"gina", CarriedUrl::AsWritten,
          L"http://csproxy.test/browse/gina@pw.test/"},
         {L"http://csproxy.test/browse/https/gina:pw@pw.test/", L"https/", CarriedUrl::AsWritten,
