@@ -230,11 +230,10 @@ public:
     // The URL that a part of a text carries, read as a proxy reads its target.
     void InCarried(const MappedText& text, CarriedUrl how)
     {
-        if (how == CarriedUrl::AsWritten) {
+        if (how != CarriedUrl::AsQueryValue)
             InTarget(text);
-            return;
-        }
-        InTarget(DecodedText(text, true).View());
+        if (how != CarriedUrl::AsWritten)
+            InTarget(DecodedText(text, true).View());
     }
 
 private:

@@ -35,6 +35,7 @@ std::vector<TextRange> FindUrlPasswords(std::wstring_view text, UrlText kind);
 enum class CarriedUrl {
     AsWritten,
     AsQueryValue, // escapes decoded, "+" a blank
+    EitherWay,    // both, for a text that one reader takes as it stands and another decodes
 };
 
 // Where the passwords of the URL that a part of a text carries stand, as FindUrlPasswords finds them, with one

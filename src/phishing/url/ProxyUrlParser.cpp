@@ -49,14 +49,16 @@ std::optional<TextRange> FindInQuery(std::wstring_view receivedUrl, std::wstring
 // the units of the target cannot be traced to the value, the value is read as the browser reads a query value.
 std::vector<TextRange> PasswordsInValue(std::wstring_view receivedUrl, TextRange value, std::wstring_view target)
 {
+    // A proxy that decodes what the engine could not decode as a whole reads the value as a browser does, which may
+    // find a password that the engine's target shows only escaped: both are cut.
+    std::vector<TextRange> inValue = FindCarriedUrlPasswords(receivedUrl, value, CarriedUrl::AsQueryValue);
     const std::vector<TextRange> inTarget = FindCarriedUrlPasswords(target, {0, target.size()}, CarriedUrl::AsWritten);
     if (inTarget.empty())
-        return {};
+        return inValue;
     const std::vector<size_t> origins = EscapeOrigins(receivedUrl.substr(value.begin, value.size()), target);
     if (origins.empty())
-        return FindCarriedUrlPasswords(receivedUrl, value, CarriedUrl::AsQueryValue);
+        return inValue;
 
-    std::vector<TextRange> inValue;
     for (const TextRange& range : inTarget)
         inValue.push_back({value.begin + origins[range.begin], value.begin + origins[range.end]});
     return inValue;

@@ -47,10 +47,12 @@ std::wstring UrlData::ShownNormalizedUrl() const
     return WithoutRanges(normalized, FindUrlPasswords(normalized, UrlText::IsOneUrl));
 }
 
+// A target that the engine could not decode as a whole may still be decoded by the proxy, as a browser decodes a
+// query value: what either finds is cut.
 std::wstring UrlData::ShownTargetUrl() const
 {
     return WithoutRanges(m_targetUrl,
-                         FindCarriedUrlPasswords(m_targetUrl, {0, m_targetUrl.size()}, CarriedUrl::AsWritten));
+                         FindCarriedUrlPasswords(m_targetUrl, {0, m_targetUrl.size()}, CarriedUrl::EitherWay));
 }
 
 } // namespace hexpane

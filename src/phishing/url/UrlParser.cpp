@@ -92,7 +92,7 @@ bool UrlParser::parseProxyTarget(const UrlData& proxied, const ProxyPatternMgr* 
     if (!(patterns ? parseWithProxyPatterns(target, *patterns) : parse(target)))
         return false;
     return Guarded([&] {
-        std::vector<TextRange> passwords = FindCarriedUrlPasswords(m_url, {0, m_url.size()}, CarriedUrl::AsWritten);
+        std::vector<TextRange> passwords = FindCarriedUrlPasswords(m_url, {0, m_url.size()}, CarriedUrl::EitherWay);
         if (m_urlData.m_passwords)
             std::ranges::copy(*m_urlData.m_passwords, std::back_inserter(passwords));
         KeepPasswords(std::move(passwords));
@@ -145,7 +145,7 @@ std::vector<TextRange> UrlParser::TargetPasswordsInUrl(std::wstring_view receive
     // There it stands decoded, or as it was received when the rest of the URL would not decode.
     const std::wstring_view inUrl = m_url.substr(value->begin, value->size());
     if (inUrl == target)
-        return FindCarriedUrlPasswords(m_url, *value, CarriedUrl::AsWritten);
+        return FindCarriedUrlPasswords(m_url, *value, CarriedUrl::EitherWay);
     if (inUrl == received.substr(m_targetInQuery->begin, m_targetInQuery->size())) {
         std::vector<TextRange> moved;
         for (const TextRange& range : m_targetPasswords)

@@ -253,6 +253,9 @@ TEST(ProxyUrlParser, ShowsNoPasswordThatTheProxyReadsInItsTarget)
          L"http://csproxy.test/browse/http/gina@pw.test", L"http://gina@pw.test/?a=1"},
         {L"http://ssproxy.test/x1/gina:pw@pw.test/", L"http://ssproxy.test/x1/gina@pw.test/",
          L"http://ssproxy.test/x1/gina@pw.test/", L"http://ssproxy.test/x1/gina@pw.test", L"gina@pw.test/"},
+        // The engine cannot decode the whole, a proxy decodes what it can.
+        {L"http://cproxy.test/?u=gina%3Apw%40pw.test%2F%zz", L"http://cproxy.test/?u=gina%40pw.test%2F%zz",
+         L"http://cproxy.test/?u=gina%40pw.test%2F%zz", L"http://cproxy.test", L"gina%40pw.test%2F%zz"},
 
         // Near misses: no password in the target, or one in another parameter, which the proxy does not read.
         {L"http://cproxy.test/?u=pw.test/a@b", L"http://cproxy.test/?u=pw.test/a@b",
