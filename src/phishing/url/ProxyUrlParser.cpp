@@ -148,7 +148,8 @@ bool ProxyUrlParser::parse(std::wstring_view url, std::wstring_view receivedUrl,
         return false;
     const std::wstring_view rest = text.substr(*restBegin);
     m_targetUrl = m_completeScheme ? WithScheme(rest) : std::wstring(rest);
-    for (const TextRange& range : FindCarriedUrlPasswords(text, {*restBegin, text.size()}, CarriedUrl::AsWritten))
+    // Where the engine could not decode the URL as a whole, a proxy still decodes what it can.
+    for (const TextRange& range : FindCarriedUrlPasswords(text, {*restBegin, text.size()}, CarriedUrl::EitherWay))
         m_targetPasswords.push_back({matched.InUrl(range.begin), matched.InUrl(range.end)});
     return true;
 }

@@ -256,6 +256,9 @@ TEST(ProxyUrlParser, ShowsNoPasswordThatTheProxyReadsInItsTarget)
         // The engine cannot decode the whole, a proxy decodes what it can.
         {L"http://cproxy.test/?u=gina%3Apw%40pw.test%2F%zz", L"http://cproxy.test/?u=gina%40pw.test%2F%zz",
          L"http://cproxy.test/?u=gina%40pw.test%2F%zz", L"http://cproxy.test", L"gina%40pw.test%2F%zz"},
+        {L"http://csproxy.test/browse/gina%3Apw%40pw.test/%zz", L"http://csproxy.test/browse/gina%40pw.test/%zz",
+         L"http://csproxy.test/browse/gina%40pw.test/%zz", L"http://csproxy.test/browse/gina%40pw.test/%zz",
+         L"http://gina%40pw.test/%zz"},
 
         // Near misses: no password in the target, or one in another parameter, which the proxy does not read.
         {L"http://cproxy.test/?u=pw.test/a@b", L"http://cproxy.test/?u=pw.test/a@b",
