@@ -64,6 +64,20 @@ bool IsCutFrom(std::wstring_view shown, std::wstring_view text)
     return kept == shown.size();
 }
 
+// Whether what was cut held a blank, a control, a quote, "<" or ">": in a URL they belong to a password, but read as
+// words they part them, so that what stood on both sides of the cut may join into the look of credentials.
+bool CutJoinsWords(std::wstring_view shown, std::wstring_view text)
+{
+    size_t kept = 0;
+    for (const wchar_t unit : text) {
+        if (kept < shown.size() && shown[kept] == unit)
+            ++kept;
+        else if (unit <= L' ' || unit == 0x7F || unit == L'"' || unit == L'\'' || unit == L'<' || unit == L'>')
+            return true;
+    }
+    return false;
+}
+
 bool HasCarriedPassword(std::wstring_view target)
 {
     return !FindCarriedUrlPasswords(target, {0, target.size()}, CarriedUrl::AsWritten).empty();
@@ -85,6 +99,8 @@ void CheckShown(std::wstring_view received, const UrlData& url, const ProxyPatte
     Require(!HasCarriedPassword(url.ShownTargetUrl()));
     if (UrlParser target; target.parseProxyTarget(url, &patterns))
         Require(!HasCarriedPassword(target.m_urlData.ShownUrl()));
+    if (CutJoinsWords(shownReceived, received))
+        return;
     if (UrlParser again; again.parseWithProxyPatterns(shownReceived, patterns) && again.m_urlData.m_isProxied)
         Require(!HasCarriedPassword(again.m_urlData.m_targetUrl));
 }
