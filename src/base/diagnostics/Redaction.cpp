@@ -221,7 +221,7 @@ public:
                 at = tokenEnd;
                 continue;
             }
-            at = InProseUrl(text, {at, tokenEnd}, startsScheme, depth);
+            at = InProseUrl(text, {at, tokenEnd}, depth);
             if (startsScheme)
                 at = std::max(at, wordEnd);
         }
@@ -245,23 +245,17 @@ private:
     // Reads a URL that begins a token of prose, and gives where the search goes on: behind the URL, or where a URL
     // without an authority leaves room for one. A mark of punctuation before the first ":" of the authority ends the
     // URL: a user name holds none, and neither does a host.
-    size_t InProseUrl(const MappedText& text, TextRange token, bool startsScheme, int depth)
+    size_t InProseUrl(const MappedText& text, TextRange token, int depth)
     {
         const std::wstring_view units = text.Units();
-        size_t at = token.begin;
-        if (startsScheme)
-            at = std::find_if_not(units.begin() + at, units.begin() + token.end, IsSchemeUnit) - units.begin() + 1;
-        at = std::find_if_not(units.begin() + std::min(at, token.end), units.begin() + token.end, IsSlash) -
-             units.begin();
-        const auto mark = std::find_if(units.begin() + at, units.begin() + token.end, [](wchar_t unit) {
-            return IsWordPunctuation(unit) || std::wstring_view(L":/\\?#").find(unit) != kNone;
-        });
+        const UrlReading start = ReadUrl(units.substr(token.begin, token.size()), {}, UrlExtent::Slashes);
+        if (!start.authority)
+            return token.begin + start.slashes.end;
+        const auto mark = std::find_if(
+            units.begin() + token.begin + start.authority->begin, units.begin() + token.end,
+            [](wchar_t unit) { return IsWordPunctuation(unit) || std::wstring_view(L":/\\?#").find(unit) != kNone; });
         if (mark != units.begin() + token.end && IsWordPunctuation(*mark))
             token.end = static_cast<size_t>(mark - units.begin());
-
-        const UrlReading url = ReadUrl(units.substr(token.begin, token.size()), {}, UrlExtent::Authority);
-        if (!url.authority)
-            return token.begin + url.slashes.end;
         InUrl(text.Part(token), depth);
         return token.end;
     }

@@ -194,6 +194,12 @@ UrlReading ReadUrl(std::wstring_view text, std::wstring_view pageScheme, UrlExte
     }
     url.slashes = {slashesBegin, at};
 
+    if (hasAuthority && extent == UrlExtent::Slashes) {
+        url.authority = TextRange{at, at};
+        url.host = {at, at};
+        url.path = {at, at};
+        return url;
+    }
     if (hasAuthority) {
         ReadAuthority(text, reader, at, backslashToo, reading != SchemeKind::File, url);
         at = url.authority->end;

@@ -98,6 +98,7 @@ struct UrlReading {
 
 // How far a URL is read.
 enum class UrlExtent {
+    Slashes,   // the scheme and the slashes: an authority, where there is one, is read as empty where it begins
     Authority, // up to the end of the authority: the cost stays with it
     Whole,     // path, query and fragment too
 };

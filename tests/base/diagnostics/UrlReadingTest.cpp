@@ -69,6 +69,11 @@ TEST(UrlReading, ReadsNoFurtherThanTheAuthorityWhenAskedSo)
     const UrlReading url = ReadUrl(text, {}, UrlExtent::Authority);
     EXPECT_EQ(Parts(text, url), L"https|//|u|:p|h.test|-||-|-");
     EXPECT_EQ(url.path.begin, text.find(L"/a"));
+
+    const UrlReading slashes = ReadUrl(text, {}, UrlExtent::Slashes);
+    EXPECT_EQ(Parts(text, slashes), L"https|//|-|-||-||-|-");
+    EXPECT_EQ(slashes.authority, (TextRange{8, 8}));
+    EXPECT_FALSE(ReadUrl(L"foo:/u:p@h", {}, UrlExtent::Slashes).authority);
 }
 
 } // namespace
