@@ -46,12 +46,6 @@ bool HasLetterBefore(std::wstring_view text, size_t tokenStart, size_t at)
     return false;
 }
 
-// A percent escape of the character, as in "%3A" or "%3a".
-bool IsEscapeAt(std::wstring_view text, size_t at, std::wstring_view hexDigits)
-{
-    return at + 2 < text.size() && text[at] == L'%' && IsSchemeNamed(text.substr(at + 1, 2), hexDigits);
-}
-
 // A text being read, and where each of its units stands in the text as written.
 class MappedText {
 public:
@@ -213,7 +207,7 @@ public:
             size_t tokenEnd = knownTokenEnd;
             const size_t wordEnd =
                 startsScheme ? std::find_if_not(units.begin() + at, units.end(), IsSchemeUnit) - units.begin() : at;
-            if (startsScheme && IsEscapeAt(units, wordEnd, L"3a")) {
+            if (startsScheme && EscapedByte(units, wordEnd) == L':') {
                 // A URL written percent-encoded, as one that another's query carries, which ends at its "&".
                 tokenEnd = std::min(units.substr(at, tokenEnd - at).find(L'&'), tokenEnd - at) + at;
                 if (depth < kDeepestReading)

@@ -94,15 +94,6 @@ bool SplitAuthority(std::wstring_view authority, UrlComponents& parts)
     return colon == kNotFound || ReadPort(authority.substr(colon + 1), parts.port);
 }
 
-// The scheme that a text begins with, without its ":"; nothing for a text that has none.
-std::optional<std::wstring_view> SchemeOf(std::wstring_view text)
-{
-    const std::wstring_view name = TakeWhile(text, IsSchemeUnit);
-    if (name.empty() || !IsAsciiLetter(name.front()) || !text.starts_with(L':'))
-        return std::nullopt;
-    return name;
-}
-
 } // namespace
 
 std::wstring ReadWrittenUrl(std::wstring url)
@@ -139,7 +130,8 @@ std::wstring ReadReference(std::wstring reference, std::wstring_view base)
         if (rest.empty())
             return url;
         // What would read otherwise on its own (a scheme, a blank in front) is a part of the path.
-        return SchemeOf(rest) || rest.front() <= L' ' ? L"./" + std::wstring(rest) : std::wstring(rest);
+        const bool readsOtherwise = rest.front() <= L' ' || !ReadUrl(rest, {}, UrlExtent::Slashes).scheme.empty();
+        return readsOtherwise ? L"./" + std::wstring(rest) : std::wstring(rest);
     }
 
     // A host, and the URL made plain around it: the scheme as written, two slashes, and the host as the browser
@@ -158,9 +150,9 @@ std::wstring ReadReference(std::wstring reference, std::wstring_view base)
 std::wstring ReadHostReference(std::wstring reference, std::wstring_view base)
 {
     std::wstring url = ReadReference(std::move(reference), base);
-    const std::optional<std::wstring_view> baseScheme = SchemeOf(base);
-    if (url.starts_with(L"//") && baseScheme && FindsHostBehindSlashes(*baseScheme))
-        url.insert(0, std::wstring(*baseScheme) + L':');
+    const UrlReading page = ReadUrl(base, {}, UrlExtent::Slashes);
+    if (url.starts_with(L"//") && page.schemeKind == SchemeKind::Special)
+        url.insert(0, std::wstring(base.substr(page.scheme.begin, page.scheme.size())) + L':');
     return url;
 }
 
