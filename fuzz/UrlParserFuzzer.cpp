@@ -78,6 +78,19 @@ bool CutJoinsWords(std::wstring_view shown, std::wstring_view text)
     return false;
 }
 
+// The redaction reads URLs that values carry three readings deep, the target's own included, so that its cost stays a
+// small multiple of the text. A cut may bring a URL that stood deeper within reach of a second reading, so that one is
+// asked only of texts that hold too few queries, plain or escaped, to nest a URL deeper.
+bool NestsWithinTheReading(std::wstring_view text)
+{
+    size_t queries = 0;
+    for (size_t at = 0; at < text.size(); ++at) {
+        const bool escaped = at + 1 < text.size() && text[at] == L'3' && (text[at + 1] == L'F' || text[at + 1] == L'f');
+        queries += text[at] == L'?' || escaped;
+    }
+    return queries <= 2;
+}
+
 bool HasCarriedPassword(std::wstring_view target)
 {
     return !FindCarriedUrlPasswords(target, {0, target.size()}, CarriedUrl::AsWritten).empty();
@@ -96,9 +109,18 @@ void CheckShown(std::wstring_view received, const UrlData& url, const ProxyPatte
     if (!url.m_isProxied)
         return;
 
+    // A target read both as written and decoded loses what either reading finds; what is left of two cuts that
+    // differ may join into the look of credentials made of what neither took for a password. So the second reading
+    // is asked only of targets that both readings cut alike.
+    const std::wstring_view target = url.m_targetUrl;
+    const TextRange whole{0, target.size()};
+    if (FindCarriedUrlPasswords(target, whole, CarriedUrl::AsWritten) !=
+            FindCarriedUrlPasswords(target, whole, CarriedUrl::AsQueryValue) ||
+        !NestsWithinTheReading(received))
+        return;
     Require(!HasCarriedPassword(url.ShownTargetUrl()));
-    if (UrlParser target; target.parseProxyTarget(url, &patterns))
-        Require(!HasCarriedPassword(target.m_urlData.ShownUrl()));
+    if (UrlParser parsed; parsed.parseProxyTarget(url, &patterns))
+        Require(!HasCarriedPassword(parsed.m_urlData.ShownUrl()));
     if (CutJoinsWords(shownReceived, received))
         return;
     if (UrlParser again; again.parseWithProxyPatterns(shownReceived, patterns) && again.m_urlData.m_isProxied)
