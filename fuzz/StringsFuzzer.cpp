@@ -1,7 +1,7 @@
-#include "base/diagnostics/Redaction.h"
 #include "base/text/StringUtilities.h"
 #include "base/text/Url.h"
 #include "base/text/WordHashList.h"
+#include "base/url/UrlPasswords.h"
 #include "fuzz/FuzzInput.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "base/text/HostReading.h"
 #include "base/text/StringUtilities.h"
 #include "base/text/Url.h"
+#include "base/url/HostReading.h"
 #include "fuzz/FuzzInput.h"
 
 using namespace hexpane;

@@ -1,6 +1,6 @@
-#include "base/diagnostics/Redaction.h"
 #include "base/text/StringUtilities.h"
 #include "base/text/Url.h"
+#include "base/url/UrlPasswords.h"
 #include "fuzz/FuzzInput.h"
 #include "phishing/url/ProxyPatternMgr.h"
 #include "phishing/url/UrlParser.h"

@@ -1,9 +1,9 @@
 #include "base/diagnostics/Trace.h"
 
-#include "base/diagnostics/Redaction.h"
 #include "base/diagnostics/TraceOutput.h"
 #include "base/platform/CodePage.h"
 #include "base/platform/File.h"
+#include "base/url/UrlPasswords.h"
 
 #include <cinttypes>
 #include <cstdio>

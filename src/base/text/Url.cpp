@@ -1,10 +1,10 @@
 #include "base/text/Url.h"
 
 #include "base/diagnostics/Guard.h"
-#include "base/diagnostics/Redaction.h"
-#include "base/diagnostics/UrlReading.h"
-#include "base/text/HostReading.h"
 #include "base/text/StringUtilities.h"
+#include "base/url/HostReading.h"
+#include "base/url/UrlPasswords.h"
+#include "base/url/UrlReading.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "base/diagnostics/ExecutionTimeTrace.h"
 #include "base/diagnostics/Guard.h"
-#include "base/diagnostics/Redaction.h"
+#include "base/url/UrlPasswords.h"
 #include "phishing/engine/ZPEXPage.h"
 #include "phishing/server/HTTPUtilities.h"
 

@@ -1,11 +1,11 @@
 #include "phishing/page/Extraction.h"
 
 #include "base/diagnostics/Trace.h"
-#include "base/diagnostics/UrlReading.h"
 #include "base/platform/ScopeExit.h"
-#include "base/text/HostReading.h"
 #include "base/text/StringUtilities.h"
 #include "base/text/Url.h"
+#include "base/url/HostReading.h"
+#include "base/url/UrlReading.h"
 #include "phishing/config/Configuration.h"
 #include "phishing/page/Saturate.h"
 #include "phishing/url/UrlParser.h"

@@ -1,8 +1,8 @@
 #include "phishing/url/ProxyPatternMgr.h"
 
 #include "base/diagnostics/Trace.h"
-#include "base/diagnostics/UrlReading.h"
 #include "base/text/StringUtilities.h"
+#include "base/url/UrlReading.h"
 #include "phishing/storage/Record.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "phishing/url/ProxyUrlParser.h"
 
 #include "base/diagnostics/ExecutionTimeTrace.h"
-#include "base/diagnostics/Redaction.h"
 #include "base/text/StringUtilities.h"
 #include "base/text/Url.h"
+#include "base/url/UrlPasswords.h"
 #include "phishing/url/DecodedUrl.h"
 #include "phishing/url/ProxyPatternMgr.h"
 #include "phishing/url/UrlUtilities.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/diagnostics/UrlReading.h"
+#include "base/url/UrlReading.h"
 
 #include <optional>
 #include <string>

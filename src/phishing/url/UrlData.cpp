@@ -1,6 +1,6 @@
 #include "phishing/url/UrlData.h"
 
-#include "base/diagnostics/Redaction.h"
+#include "base/url/UrlPasswords.h"
 
 namespace hexpane {
 

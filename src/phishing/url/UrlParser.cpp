@@ -2,9 +2,9 @@
 
 #include "base/diagnostics/ExecutionTimeTrace.h"
 #include "base/diagnostics/Guard.h"
-#include "base/diagnostics/Redaction.h"
 #include "base/platform/Internet.h"
 #include "base/text/StringUtilities.h"
+#include "base/url/UrlPasswords.h"
 #include "phishing/url/DecodedUrl.h"
 #include "phishing/url/ProxyUrlParser.h"
 

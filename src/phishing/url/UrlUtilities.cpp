@@ -1,10 +1,10 @@
 #include "phishing/url/UrlUtilities.h"
 
-#include "base/diagnostics/UrlReading.h"
 #include "base/platform/CodePage.h"
 #include "base/platform/Internet.h"
 #include "base/text/StringUtilities.h"
 #include "base/text/Url.h"
+#include "base/url/UrlReading.h"
 #include "phishing/url/UrlParser.h"
 
 #include <algorithm>

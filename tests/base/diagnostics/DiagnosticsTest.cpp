@@ -1,8 +1,8 @@
 #include "base/diagnostics/ExecutionTimeTrace.h"
 #include "base/diagnostics/Guard.h"
-#include "base/diagnostics/Redaction.h"
 #include "base/diagnostics/SlowCallTimer.h"
 #include "base/platform/AtlException.h"
+#include "base/url/UrlPasswords.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TraceCapture.h"
 

@@ -1,4 +1,4 @@
-#include "base/text/HostReading.h"
+#include "base/url/HostReading.h"
 
 #include <gtest/gtest.h>
 

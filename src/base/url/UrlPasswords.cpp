@@ -1,4 +1,4 @@
-#include "base/diagnostics/Redaction.h"
+#include "base/url/UrlPasswords.h"
 
 #include <algorithm>
 

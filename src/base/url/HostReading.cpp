@@ -1,8 +1,8 @@
-#include "base/text/HostReading.h"
+#include "base/url/HostReading.h"
 
-#include "base/diagnostics/UrlReading.h"
 #include "base/platform/CharacterType.h"
 #include "base/platform/Internet.h"
+#include "base/url/UrlReading.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "base/diagnostics/UrlReading.h"
+#include "base/url/UrlReading.h"
 
 #include <gtest/gtest.h>
 
