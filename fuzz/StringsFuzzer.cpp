@@ -3,6 +3,7 @@
 #include "base/text/WordHashList.h"
 #include "base/url/UrlPasswords.h"
 #include "fuzz/FuzzInput.h"
+#include "fuzz/PasswordOracle.h"
 
 #include <algorithm>
 
@@ -112,29 +113,29 @@ void CheckTokens(const std::wstring& text)
     Require(covered == visible);
 }
 
-// A redaction only takes passwords out. In prose each cut begins with a colon, plain or escaped (once or more, as a
-// value that another value carries), ends before an "@" written either way, and crosses no blank, control, quote, "<"
-// or ">"; one URL only loses units. A text without an "@" stays whole.
+// A redaction cuts only where a reader finds a password, and leaves none that a reader finds. Each cut takes a password
+// with the ":" before it, plain or escaped, and stops before the "@" that ends it.
 void CheckRedaction(const std::wstring& text)
 {
-    const auto isPlainOrEscaped = [&](size_t at, wchar_t plain) { return text[at] == plain || text[at] == L'%'; };
-    size_t end = 0;
-    for (const TextRange& range : FindUrlPasswords(text, UrlText::HoldsUrls)) {
-        Require(end <= range.begin && range.begin < range.end && range.end < text.size());
-        Require(isPlainOrEscaped(range.begin, L':') && isPlainOrEscaped(range.end, L'@'));
-        Require(std::ranges::none_of(text.substr(range.begin, range.end - range.begin), [](wchar_t unit) {
-            return unit <= L' ' || unit == 0x7F || unit == L'"' || unit == L'\'' || unit == L'<' || unit == L'>';
-        }));
-        end = range.end;
-    }
+    for (const UrlText kind : {UrlText::HoldsUrls, UrlText::IsOneUrl}) {
+        const bool inProse = kind == UrlText::HoldsUrls;
+        const auto finds = [&](std::wstring_view read) {
+            return inProse ? FindsPasswordInProse(read, kMostDecodings)
+                           : FindsPasswordInUrl(std::wstring(read), kMostDecodings);
+        };
+        const std::wstring shown = inProse ? WithoutPasswords(text) : UrlWithoutPassword(text);
+        Require(!finds(shown));
+        Require(shown == text || finds(text));
 
-    const std::wstring url = UrlWithoutPassword(text);
-    Require(MayHoldPassword(text) || (url == text && WithoutPasswords(text) == text));
-    size_t at = 0;
-    for (const wchar_t unit : url) {
-        while (at < text.size() && text[at] != unit)
-            ++at;
-        Require(at++ < text.size());
+        const auto isPlainOrEscaped = [&](size_t at, wchar_t plain) {
+            return at < text.size() && (text[at] == plain || text[at] == L'%');
+        };
+        size_t end = 0;
+        for (const TextRange& range : FindUrlPasswords(text, kind)) {
+            Require(end <= range.begin && range.begin < range.end);
+            Require(isPlainOrEscaped(range.begin, L':') && isPlainOrEscaped(range.end, L'@'));
+            end = range.end;
+        }
     }
 }
 

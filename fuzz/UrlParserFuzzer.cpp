@@ -2,6 +2,7 @@
 #include "base/text/Url.h"
 #include "base/url/UrlPasswords.h"
 #include "fuzz/FuzzInput.h"
+#include "fuzz/PasswordOracle.h"
 #include "phishing/url/ProxyPatternMgr.h"
 #include "phishing/url/UrlParser.h"
 #include "phishing/url/UrlUtilities.h"
@@ -64,67 +65,52 @@ bool IsCutFrom(std::wstring_view shown, std::wstring_view text)
     return kept == shown.size();
 }
 
-// Whether what was cut held a blank, a control, a quote, "<" or ">": in a URL they belong to a password, but read as
-// words they part them, so that what stood on both sides of the cut may join into the look of credentials.
-bool CutJoinsWords(std::wstring_view shown, std::wstring_view text)
+// A target as a proxy that completes it reads it.
+std::wstring Completed(std::wstring_view target)
 {
-    size_t kept = 0;
-    for (const wchar_t unit : text) {
-        if (kept < shown.size() && shown[kept] == unit)
-            ++kept;
-        else if (unit <= L' ' || unit == 0x7F || unit == L'"' || unit == L'\'' || unit == L'<' || unit == L'>')
-            return true;
-    }
-    return false;
+    if (target.starts_with(L"http/") || target.starts_with(L"https/"))
+        return std::wstring(target).insert(target.find(L'/'), L":/");
+    if (target.starts_with(L"http://") || target.starts_with(L"https://"))
+        return std::wstring(target);
+    return L"http://" + std::wstring(target);
 }
 
-// The redaction reads URLs that values carry three readings deep, the target's own included, so that its cost stays a
-// small multiple of the text. A cut may bring a URL that stood deeper within reach of a second reading, so that one is
-// asked only of texts that hold too few queries, plain or escaped, to nest a URL deeper.
-bool NestsWithinTheReading(std::wstring_view text)
+// The decoded forms of a record stand one decoding in, so a reader finds in them what it finds in all but the last
+// decoding of the received text.
+constexpr int kDecodingsOfDecoded = kMostDecodings - 1;
+
+bool FindsInDecoded(std::wstring_view text)
 {
-    size_t queries = 0;
-    for (size_t at = 0; at < text.size(); ++at) {
-        const bool escaped = at + 1 < text.size() && text[at] == L'3' && (text[at + 1] == L'F' || text[at + 1] == L'f');
-        queries += text[at] == L'?' || escaped;
-    }
-    return queries <= 2;
+    return FindsPasswordInUrl(std::wstring(text), kDecodingsOfDecoded);
 }
 
-bool HasCarriedPassword(std::wstring_view target)
+bool FindsInTarget(std::wstring_view target)
 {
-    return !FindCarriedUrlPasswords(target, {0, target.size()}, CarriedUrl::AsWritten).empty();
+    return FindsInDecoded(target) || FindsInDecoded(Completed(target)) ||
+           FindsInDecoded(Completed(DecodedOnce(target)));
 }
 
-// The shown forms hold no password that the proxy reads in its target, in the record of the target nor in the received
-// text, which is read again as the proxy reads it.
+// No reader finds a password in what may be shown of a URL: the received text as it may be shown, the shown record's
+// URL, a proxy's target completed or not, and the shown record of the target. Where no reader finds one in the received
+// text and no proxy reads a target, nothing is cut. The normalised URL holds the host and the path of the URL, but the
+// parts that it joins may look like credentials where there are none ("ht://:0@pt/" of "ht:@pt/", port 0 behind an
+// empty host), so it is not asked.
 void CheckShown(std::wstring_view received, const UrlData& url, const ProxyPatternMgr& patterns)
 {
-    const std::wstring shown = url.ShownUrl();
-    Require(IsCutFrom(shown, url.m_url) && IsCutFrom(url.ShownNormalizedUrl(), url.m_normalizedUrl));
-    Require(StringUtilities::ToLower(shown) == url.ShownUrlLower());
-
     const std::wstring shownReceived = UrlParser::ShownReceivedUrl(received, patterns);
     Require(IsCutFrom(shownReceived, received));
+    Require(!FindsPasswordInUrl(shownReceived, kMostDecodings));
+    if (!url.m_isProxied && !FindsPasswordInUrl(std::wstring(received), kMostDecodings))
+        Require(shownReceived == received && url.ShownUrl() == url.m_url);
+
+    const UrlData& shown = url.Shown();
+    Require(!FindsInDecoded(shown.m_url));
+    Require(StringUtilities::ToLower(shown.m_url) == shown.m_urlLower);
     if (!url.m_isProxied)
         return;
-
-    // A target read both as written and decoded loses what either reading finds; what is left of two cuts that
-    // differ may join into the look of credentials made of what neither took for a password. So the second reading
-    // is asked only of targets that both readings cut alike.
-    const std::wstring_view target = url.m_targetUrl;
-    const TextRange whole{0, target.size()};
-    if (FindCarriedUrlPasswords(target, whole, CarriedUrl::AsWritten) !=
-            FindCarriedUrlPasswords(target, whole, CarriedUrl::AsQueryValue) ||
-        !NestsWithinTheReading(received))
-        return;
-    Require(!HasCarriedPassword(url.ShownTargetUrl()));
-    if (UrlParser parsed; parsed.parseProxyTarget(url, &patterns))
-        Require(!HasCarriedPassword(parsed.m_urlData.ShownUrl()));
-    if (CutJoinsWords(shownReceived, received))
-        return;
-    if (UrlParser again; again.parseWithProxyPatterns(shownReceived, patterns) && again.m_urlData.m_isProxied)
-        Require(!HasCarriedPassword(again.m_urlData.m_targetUrl));
+    Require(!FindsInTarget(shown.m_targetUrl));
+    if (UrlParser target; target.parseProxyTarget(url, &patterns))
+        Require(!FindsInDecoded(target.m_urlData.Shown().m_url));
 }
 
 } // namespace

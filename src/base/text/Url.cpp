@@ -3,7 +3,6 @@
 #include "base/diagnostics/Guard.h"
 #include "base/text/StringUtilities.h"
 #include "base/url/HostReading.h"
-#include "base/url/UrlPasswords.h"
 #include "base/url/UrlReading.h"
 
 #include <algorithm>
@@ -154,17 +153,6 @@ std::wstring ReadHostReference(std::wstring reference, std::wstring_view base)
     if (url.starts_with(L"//") && page.schemeKind == SchemeKind::Special)
         url.insert(0, std::wstring(base.substr(page.scheme.begin, page.scheme.size())) + L':');
     return url;
-}
-
-std::wstring UrlWithoutPassword(std::wstring_view url)
-{
-    return WithoutRanges(url, FindUrlPasswords(url, UrlText::IsOneUrl));
-}
-
-void RemoveUrlPassword(std::wstring& url)
-{
-    if (MayHoldPassword(url))
-        url = UrlWithoutPassword(url);
 }
 
 uint16_t DefaultPort(UrlScheme scheme)

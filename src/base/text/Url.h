@@ -76,14 +76,6 @@ std::wstring ReadReference(std::wstring reference, std::wstring_view base);
 // the URL to which the browser goes. Others stay relative.
 std::wstring ReadHostReference(std::wstring reference, std::wstring_view base);
 
-// A text that is one URL, without its password and those of the URLs in its query ("?u=https://me:secret@a.test/"),
-// read as the browser reads it: " ht\ttps://me:se\ncret@a.test" loses ":se\ncret". Every other unit stays as it is.
-// For a text that holds URLs among other words, see WithoutPasswords.
-std::wstring UrlWithoutPassword(std::wstring_view url);
-
-// The same in place; a text without an "@" is only read.
-void RemoveUrlPassword(std::wstring& url);
-
 // The way back. A default port is left out.
 std::wstring JoinUrl(const UrlComponents& components);
 

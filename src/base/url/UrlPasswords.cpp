@@ -7,330 +7,177 @@ namespace {
 
 constexpr size_t kNone = std::wstring_view::npos;
 
-// A value decoded holds a URL whose own values are decoded once more, and so on; this many readings deep the search
-// ends, so that its cost stays a small multiple of the text's length.
-constexpr int kDeepestReading = 3;
+// The longest name of a scheme that is told apart from the others.
+constexpr size_t kLongestKnownScheme = 5;
 
-constexpr wchar_t kReplacement = 0xFFFD;
-
-// Where a URL in prose ends.
-bool EndsUrlInText(wchar_t unit)
+// What ends a URL in prose: whatever RFC 3986 admits in no URI, but the backslash, which script text writes before
+// every slash.
+bool EndsUrlInProse(wchar_t unit)
 {
-    return unit <= L' ' || unit == 0x7F || unit == L'"' || unit == L'\'' || unit == L'<' || unit == L'>';
+    return unit <= L' ' || unit >= 0x7F || std::wstring_view(L"\"<>`{}|^").find(unit) != kNone;
 }
 
-// After these a run of slashes goes on a path or a port ("a/b//c", "a.test:80//c"), so it begins no authority.
-bool ContinuesPath(wchar_t unit)
-{
-    return IsAsciiLetter(unit) || IsAsciiDigit(unit) || IsSlash(unit) ||
-           std::wstring_view(L"-._~%:@]").find(unit) != kNone;
-}
-
-// Marks that a reader takes for punctuation between words, which no user name in prose holds: ASCII's, the CJK
-// symbols and punctuation, and the full-width and half-width forms of ASCII's and of the ideographic ones.
-bool IsWordPunctuation(wchar_t unit)
-{
-    constexpr std::wstring_view kAscii = L",;|()[]";
-    return kAscii.find(unit) != kNone || (unit >= 0x3000 && unit <= 0x303F) || (unit >= 0xFF01 && unit <= 0xFF0F) ||
-           (unit >= 0xFF1A && unit <= 0xFF20) || (unit >= 0xFF3B && unit <= 0xFF40) ||
-           (unit >= 0xFF5B && unit <= 0xFF65);
-}
-
-// Whether a letter stands before the position in the run of scheme units that leads to it.
-bool HasLetterBefore(std::wstring_view text, size_t tokenStart, size_t at)
-{
-    for (; at > tokenStart && IsSchemeUnit(text[at - 1]); --at) {
-        if (IsAsciiLetter(text[at - 1]))
-            return true;
-    }
-    return false;
-}
-
-// A text being read, and where each of its units stands in the text as written.
-class MappedText {
-public:
-    explicit MappedText(std::wstring_view units, size_t offset = 0) : m_units(units), m_offset(offset) {}
-    MappedText(std::wstring_view units, std::span<const size_t> origin) : m_units(units), m_origin(origin) {}
-
-    std::wstring_view Units() const { return m_units; }
-
-    // The written place of a unit, or of the end.
-    size_t Written(size_t at) const { return m_origin.empty() ? m_offset + at : m_origin[at]; }
-
-    MappedText Part(TextRange range) const
-    {
-        const std::wstring_view units = m_units.substr(range.begin, range.size());
-        if (m_origin.empty())
-            return MappedText(units, m_offset + range.begin);
-        return MappedText(units, m_origin.subspan(range.begin, range.size() + 1));
-    }
-
-private:
-    std::wstring_view m_units;
-    std::span<const size_t> m_origin; // one more than the units; empty where they stand as written
-    size_t m_offset = 0;
+enum class Authority {
+    BehindAnySlashes, // http, https, ftp, ws, wss
+    BehindTwoSlashes, // any other scheme but file, which has no credentials
 };
 
-// A text decoded from a part of another, which it owns.
-class DecodedText {
-public:
-    // Escapes decoded as UTF-8; an escape that is none, or bytes that make no character, are kept as they stand. The
-    // units that the browser drops in a URL are dropped.
-    DecodedText(const MappedText& written, bool plusIsBlank)
-    {
-        const std::wstring_view text = written.Units();
-        m_units.reserve(text.size());
-        m_origin.reserve(text.size() + 1);
-        for (size_t at = 0; at < text.size();) {
-            if (IsTabOrLineBreak(text[at])) {
-                ++at;
-                continue;
-            }
-            if (text[at] == L'%') {
-                if (const size_t length = DecodeEscapes(text, at, written); length != 0) {
-                    at += length;
-                    continue;
-                }
-            }
-            Add(plusIsBlank && text[at] == L'+' ? L' ' : text[at], written.Written(at));
-            ++at;
-        }
-        m_origin.push_back(written.Written(text.size()));
+// What the scheme that ends at a ":" reads as. It begins at the first letter of the run of scheme units before the ":",
+// in which the browser skips tabs and line breaks; a run without a letter makes none.
+std::optional<Authority> SchemeEndingAt(std::wstring_view units, size_t colon)
+{
+    size_t runBegin = colon;
+    while (runBegin > 0 && (IsSchemeUnit(units[runBegin - 1]) || IsTabOrLineBreak(units[runBegin - 1])))
+        --runBegin;
+    size_t at = runBegin;
+    while (at < colon && !IsAsciiLetter(units[at]))
+        ++at;
+    if (at == colon)
+        return std::nullopt;
+
+    wchar_t name[kLongestKnownScheme];
+    size_t length = 0;
+    for (; at < colon; ++at) {
+        if (IsTabOrLineBreak(units[at]))
+            continue;
+        if (length == kLongestKnownScheme)
+            return Authority::BehindTwoSlashes;
+        name[length++] = units[at];
     }
+    const std::wstring_view read(name, length);
+    if (FindsHostBehindSlashes(read))
+        return Authority::BehindAnySlashes;
+    if (IsSchemeNamed(read, L"file"))
+        return std::nullopt;
+    return Authority::BehindTwoSlashes;
+}
 
-    MappedText View() const { return MappedText(m_units, m_origin); }
+size_t SkipTabsAndLineBreaks(std::wstring_view units, size_t at)
+{
+    while (at < units.size() && IsTabOrLineBreak(units[at]))
+        ++at;
+    return at;
+}
 
-private:
-    void Add(wchar_t unit, size_t origin)
-    {
-        m_units.push_back(unit);
-        m_origin.push_back(origin);
+// In order, and apart.
+std::vector<TextRange> Merged(std::vector<TextRange> ranges)
+{
+    std::ranges::sort(ranges, {}, &TextRange::begin);
+    std::vector<TextRange> merged;
+    for (const TextRange& range : ranges) {
+        if (!merged.empty() && range.begin <= merged.back().end)
+            merged.back().end = std::max(merged.back().end, range.end);
+        else
+            merged.push_back(range);
     }
-
-    // Decodes the escapes of one character, or of a byte that begins none; gives the units that they take, 0 when
-    // the "%" begins no escape.
-    size_t DecodeEscapes(std::wstring_view text, size_t at, const MappedText& written)
-    {
-        const size_t origin = written.Written(at);
-        if (const std::optional<EscapedCharacter> escaped = ReadEscapedCharacter(text, at)) {
-            const size_t units = m_units.size();
-            AppendCodePoint(m_units, escaped->point);
-            m_origin.resize(m_origin.size() + (m_units.size() - units), origin);
-            return escaped->escapes * kEscapeLength;
-        }
-        if (!EscapedByte(text, at))
-            return 0;
-        Add(kReplacement, origin);
-        return kEscapeLength;
-    }
-
-    std::wstring m_units;
-    std::vector<size_t> m_origin;
-};
-
-// A target as a web proxy completes it: "http/" and "https/" in front are the schemes that a path cannot write, and a
-// target without a scheme gets "http://".
-class CompletedText {
-public:
-    explicit CompletedText(const MappedText& target)
-    {
-        const std::wstring_view units = target.Units();
-        std::wstring_view scheme = L"http://";
-        size_t kept = 0;
-        for (const std::wstring_view written : {L"http/", L"https/"}) {
-            if (units.starts_with(written)) {
-                scheme = written == L"http/" ? L"http://" : L"https://";
-                kept = written.size();
-            }
-        }
-        m_units.reserve(scheme.size() + units.size() - kept);
-        m_units.append(scheme).append(units.substr(kept));
-        m_origin.assign(scheme.size(), target.Written(0));
-        m_origin.reserve(m_units.size() + 1);
-        for (size_t at = kept; at <= units.size(); ++at)
-            m_origin.push_back(target.Written(at));
-    }
-
-    MappedText View() const { return MappedText(m_units, m_origin); }
-
-private:
-    std::wstring m_units;
-    std::vector<size_t> m_origin;
-};
+    return merged;
+}
 
 class PasswordFinder {
 public:
-    std::vector<TextRange> Take() { return std::move(m_found); }
+    std::vector<TextRange> Take() { return Merged(std::move(m_found)); }
 
-    // A text that is one URL, as the browser reads it.
-    void InUrl(const MappedText& text, int depth)
+    // A text that is one URL, or a run of prose that a URL may span, and the texts that decoding it makes.
+    void InUrl(MappedText text, bool readAsWhole)
     {
-        const std::wstring_view units = text.Units();
-        const UrlReading url = ReadUrl(units);
-        if (url.HasPassword())
-            Note(text, *url.password);
-        InPath(text, url.path, url.TakesBackslashForSlash());
-        if (url.query)
-            InQuery(text, *url.query, depth);
-        if (url.fragment)
-            InPath(text, *url.fragment, false);
-    }
-
-    // A text that holds URLs among other words.
-    void InProse(const MappedText& text, int depth, bool ampersandEnds)
-    {
-        const std::wstring_view units = text.Units();
-        const auto endsUrl = [&](wchar_t unit) { return EndsUrlInText(unit) || (ampersandEnds && unit == L'&'); };
-        size_t tokenStart = 0;
-        size_t knownTokenEnd = 0; // every position of a token has the same end
-        for (size_t at = 0; at < units.size();) {
-            const wchar_t unit = units[at];
-            if (endsUrl(unit)) {
-                tokenStart = ++at;
-                continue;
+        for (int decodings = 0;; ++decodings) {
+            if (!MayHoldPassword(text.Units()))
+                return;
+            if (text.Units().find(L'@') != kNone) {
+                if (readAsWhole)
+                    InWhole(text);
+                AtSchemes(text, Authority::BehindAnySlashes);
+                AtSchemes(text, Authority::BehindTwoSlashes);
             }
-            // An escape before a word ends what stands before it: "?u%3Dhttps%3A%2F%2F...". A scheme begins with a
-            // letter, so in "+https://" it begins behind the "+".
-            const bool startsWord = at == tokenStart || !IsSchemeUnit(units[at - 1]) ||
-                                    (at >= tokenStart + 3 && units[at - 3] == L'%') ||
-                                    (IsAsciiLetter(unit) && !HasLetterBefore(units, tokenStart, at));
-            const bool startsScheme = IsAsciiLetter(unit) && startsWord;
-            const bool startsSlashes = IsSlash(unit) && at + 1 < units.size() && IsSlash(units[at + 1]) &&
-                                       (at == tokenStart || !ContinuesPath(units[at - 1]));
-            if (!startsScheme && !startsSlashes) {
-                ++at;
-                continue;
-            }
-
-            if (knownTokenEnd <= at)
-                knownTokenEnd = std::find_if(units.begin() + at, units.end(), endsUrl) - units.begin();
-            size_t tokenEnd = knownTokenEnd;
-            const size_t wordEnd =
-                startsScheme ? std::find_if_not(units.begin() + at, units.end(), IsSchemeUnit) - units.begin() : at;
-            if (startsScheme && EscapedByte(units, wordEnd) == L':') {
-                // A URL written percent-encoded, as one that another's query carries, which ends at its "&".
-                tokenEnd = std::min(units.substr(at, tokenEnd - at).find(L'&'), tokenEnd - at) + at;
-                if (depth < kDeepestReading)
-                    InUrl(DecodedText(text.Part({at, tokenEnd}), false).View(), depth + 1);
-                at = tokenEnd;
-                continue;
-            }
-            at = InProseUrl(text, {at, tokenEnd}, depth);
-            if (startsScheme)
-                at = std::max(at, wordEnd);
+            if (decodings == kMostDecodings || !text.CanBeDecoded(true))
+                return;
+            text = text.Decoded(true);
         }
-    }
-
-    // The URL that a part of a text carries, read as a proxy reads its target.
-    void InCarried(const MappedText& text, CarriedUrl how)
-    {
-        if (how != CarriedUrl::AsQueryValue)
-            InTarget(text);
-        if (how != CarriedUrl::AsWritten)
-            InTarget(DecodedText(text, true).View());
     }
 
 private:
-    void Note(const MappedText& text, TextRange range)
+    void Note(const MappedText& text, size_t colon, size_t at)
     {
-        m_found.push_back({text.Written(range.begin), text.Written(range.end)});
+        // An empty password is no secret.
+        if (at > colon + 1)
+            m_found.push_back(text.Place(TextRange{colon, at}));
     }
 
-    // Reads a URL that begins a token of prose, and gives where the search goes on: behind the URL, or where a URL
-    // without an authority leaves room for one. A mark of punctuation before the first ":" of the authority ends the
-    // URL: a user name holds none, and neither does a host.
-    size_t InProseUrl(const MappedText& text, TextRange token, int depth)
+    void InWhole(const MappedText& text)
     {
-        const std::wstring_view units = text.Units();
-        const UrlReading start = ReadUrl(units.substr(token.begin, token.size()), {}, UrlExtent::Slashes);
-        if (!start.authority)
-            return token.begin + start.slashes.end;
-        const auto mark = std::find_if(
-            units.begin() + token.begin + start.authority->begin, units.begin() + token.end,
-            [](wchar_t unit) { return IsWordPunctuation(unit) || std::wstring_view(L":/\\?#").find(unit) != kNone; });
-        if (mark != units.begin() + token.end && IsWordPunctuation(*mark))
-            token.end = static_cast<size_t>(mark - units.begin());
-        InUrl(text.Part(token), depth);
-        return token.end;
+        const UrlReading url = ReadUrl(text.Units());
+        if (url.HasPassword())
+            Note(text, url.password->begin, url.password->end);
     }
 
-    // In a path or a fragment only a URL with a scheme of its own is one, and of it only the authority is read: the
-    // rest goes on the path that holds it. Where the path takes "\\" for "/", so does such a URL.
-    void InPath(const MappedText& text, TextRange part, bool backslashIsSlash)
+    // The URLs that begin at every scheme of the text that reads its authority so, each as ReadUrl reads it from its
+    // scheme on: one pass over the text. An authority is a segment between the units that end one; its credentials
+    // end at its last "@", and its password begins at its first ":". Behind any slashes the segment after them is the
+    // authority; without a slash it is the rest of the segment that holds the scheme. Of several schemes that read
+    // the same segment so, the first takes the most.
+    void AtSchemes(const MappedText& text, Authority kind)
     {
         const std::wstring_view units = text.Units();
-        for (size_t at = part.begin; at < part.end;) {
-            if (!IsAsciiLetter(units[at]) || (at > part.begin && IsSchemeUnit(units[at - 1]))) {
-                ++at;
+        const bool anySlashes = kind == Authority::BehindAnySlashes;
+        const auto endsAuthority = [&](wchar_t unit) {
+            return unit == L'/' || unit == L'?' || unit == L'#' || (anySlashes && unit == L'\\');
+        };
+
+        size_t authorityBegin = kNone; // of the URL whose slashes lead to it
+        bool segmentIsAuthority = false;
+        size_t firstColon = kNone; // in the segment, once it is an authority
+        size_t lastAt = kNone;
+        size_t schemeInSegment = kNone; // the first that reads the rest of this segment
+        size_t colonBehindScheme = kNone;
+        const auto endSegment = [&] {
+            if (lastAt != kNone) {
+                if (segmentIsAuthority && firstColon < lastAt)
+                    Note(text, firstColon, lastAt);
+                if (colonBehindScheme < lastAt)
+                    Note(text, colonBehindScheme, lastAt);
+            }
+            segmentIsAuthority = false;
+            firstColon = lastAt = schemeInSegment = colonBehindScheme = kNone;
+        };
+
+        for (size_t at = 0; at < units.size(); ++at) {
+            if (at == authorityBegin)
+                segmentIsAuthority = true;
+            const wchar_t unit = units[at];
+            if (endsAuthority(unit)) {
+                endSegment();
                 continue;
             }
-            const size_t wordEnd =
-                std::find_if_not(units.begin() + at, units.begin() + part.end, IsSchemeUnit) - units.begin();
-            // A scheme needs a slash behind it here: "/notes/http:10:30@home" is no URL, and a file URL has no
-            // credentials.
-            const std::wstring_view scheme = units.substr(at, wordEnd - at);
-            const bool special = FindsHostBehindSlashes(scheme);
-            const wchar_t next = wordEnd + 1 < part.end ? units[wordEnd + 1] : L'\0';
-            if (wordEnd + 1 >= part.end || units[wordEnd] != L':' || IsSchemeNamed(scheme, L"file") ||
-                !(next == L'/' || (next == L'\\' && (special || backslashIsSlash)))) {
-                at = wordEnd;
+            if (unit == L'@')
+                lastAt = at;
+            if (unit != L':')
+                continue;
+            if (segmentIsAuthority && firstColon == kNone)
+                firstColon = at;
+            if (schemeInSegment != kNone && colonBehindScheme == kNone)
+                colonBehindScheme = at;
+            if (SchemeEndingAt(units, at) != kind)
+                continue;
+
+            size_t next = SkipTabsAndLineBreaks(units, at + 1);
+            if (anySlashes) {
+                if (next < units.size() && IsSlash(units[next])) {
+                    while (next < units.size() && (IsSlash(units[next]) || IsTabOrLineBreak(units[next])))
+                        ++next;
+                    if (next < units.size() && !endsAuthority(units[next]))
+                        authorityBegin = next;
+                } else if (schemeInSegment == kNone) {
+                    schemeInSegment = at;
+                }
                 continue;
             }
-            // Behind another scheme, "\\" read as "/" makes two slashes that name a host, as on a web page.
-            const size_t from = special || !backslashIsSlash ? at : wordEnd + 1;
-            const UrlReading url = ReadUrl(units.substr(from, part.end - from), {}, UrlExtent::Authority);
-            if (!url.authority) {
-                at = wordEnd + 1;
-                continue;
+            for (int slash = 0; slash < 2 && next < units.size() && units[next] == L'/'; ++slash) {
+                next = SkipTabsAndLineBreaks(units, next + 1);
+                if (slash == 1 && next < units.size() && !endsAuthority(units[next]))
+                    authorityBegin = next;
             }
-            if (url.HasPassword())
-                Note(text, {from + url.password->begin, from + url.password->end});
-            at = from + url.authority->end;
         }
-    }
-
-    void InQuery(const MappedText& text, TextRange query, int depth)
-    {
-        const std::wstring_view units = text.Units();
-        for (size_t begin = query.begin; begin <= query.end;) {
-            const size_t end = std::min(units.substr(begin, query.end - begin).find(L'&'), query.end - begin) + begin;
-            const std::wstring_view parameter = units.substr(begin, end - begin);
-            const size_t equals = parameter.find(L'=');
-            const size_t value = equals == kNone ? begin : begin + equals + 1;
-            if (depth < kDeepestReading && MayHoldPassword(units.substr(value, end - value)))
-                InValue(DecodedText(text.Part({value, end}), true).View(), depth + 1);
-            begin = end + 1;
-        }
-    }
-
-    // A value decoded is a URL when it begins with one, and else words that may hold URLs.
-    void InValue(const MappedText& value, int depth)
-    {
-        const std::wstring_view units = value.Units();
-        const size_t begin = std::ranges::find_if_not(units, IsBlankOrControl) - units.begin();
-        const MappedText trimmed = value.Part({begin, units.size()});
-        if (ReadUrl(trimmed.Units(), {}, UrlExtent::Authority).authority)
-            InUrl(trimmed, depth);
-        else
-            InProse(trimmed, depth, true);
-    }
-
-    // A target that a query value carried may still hold the "+" that a proxy reads as a blank in front of it.
-    void InTarget(const MappedText& target)
-    {
-        const std::wstring_view units = target.Units();
-        const size_t begin =
-            std::ranges::find_if_not(units, [](wchar_t unit) { return IsBlankOrControl(unit) || unit == L'+'; }) -
-            units.begin();
-        const MappedText trimmed = target.Part({begin, units.size()});
-        const UrlReading url = ReadUrl(trimmed.Units(), {}, UrlExtent::Authority);
-        if (url.authority && url.schemeKind != SchemeKind::None)
-            InUrl(trimmed, 1);
-        // A proxy that completes the scheme does so for every target that does not begin with "http://" or
-        // "https://" as written: "http:u:pw@h" becomes "http://http:u:pw@h", which is read both ways.
-        const std::wstring_view read = trimmed.Units();
-        if (!read.starts_with(L"http://") && !read.starts_with(L"https://"))
-            InUrl(CompletedText(trimmed).View(), 1);
+        endSegment();
     }
 
     std::vector<TextRange> m_found;
@@ -338,36 +185,88 @@ private:
 
 } // namespace
 
-bool MayHoldPassword(std::wstring_view text)
+std::vector<TextRange> FindUrlPasswords(const MappedText& text, UrlText kind)
 {
-    for (size_t at = text.find_first_of(L"@%"); at != kNone; at = text.find_first_of(L"@%", at + 1)) {
-        if (text[at] == L'@' || (at + 2 < text.size() && text[at + 1] == L'4' && text[at + 2] == L'0'))
-            return true;
+    PasswordFinder finder;
+    if (kind == UrlText::IsOneUrl) {
+        finder.InUrl(text, true);
+        return finder.Take();
     }
-    return false;
+    const std::wstring_view units = text.Units();
+    for (size_t at = 0; at < units.size();) {
+        if (EndsUrlInProse(units[at])) {
+            ++at;
+            continue;
+        }
+        const size_t end = std::find_if(units.begin() + at, units.end(), EndsUrlInProse) - units.begin();
+        finder.InUrl(text.Part({at, end}), false);
+        at = end;
+    }
+    return finder.Take();
 }
 
 std::vector<TextRange> FindUrlPasswords(std::wstring_view text, UrlText kind)
 {
     if (!MayHoldPassword(text))
         return {};
-    PasswordFinder finder;
     if (kind == UrlText::IsOneUrl)
-        finder.InUrl(MappedText(text), 0);
-    else
-        finder.InProse(MappedText(text), 0, false);
-    return finder.Take();
+        return FindUntilNoneIsLeft(
+            text, [](std::wstring_view read) { return FindUrlPasswords(MappedText(read), UrlText::IsOneUrl); });
+    return FindUntilNoneIsLeft(
+        text, [](std::wstring_view read) { return FindUrlPasswords(MappedText(read), UrlText::HoldsUrls); });
 }
 
-std::vector<TextRange> FindCarriedUrlPasswords(std::wstring_view text, TextRange part, CarriedUrl how)
+std::vector<TextRange> FindUntilNoneIsLeft(std::wstring_view text, const PasswordSearch& search)
 {
-    part.end = std::min(part.end, text.size());
-    part.begin = std::min(part.begin, part.end);
-    if (!MayHoldPassword(text.substr(part.begin, part.size())))
-        return {};
-    PasswordFinder finder;
-    finder.InCarried(MappedText(text).Part(part), how);
-    return finder.Take();
+    std::vector<TextRange> found = Merged(search(text));
+    for (int reading = 1; !found.empty(); ++reading) {
+        // What is left, and where each of its pieces stands in the text.
+        std::wstring left;
+        std::vector<TextRange> pieces;
+        size_t copied = 0;
+        for (const TextRange& range : found) {
+            if (range.begin > copied) {
+                pieces.push_back({copied, range.begin});
+                left += text.substr(copied, range.begin - copied);
+            }
+            copied = std::max(copied, range.end);
+        }
+        if (copied < text.size()) {
+            pieces.push_back({copied, text.size()});
+            left += text.substr(copied);
+        }
+        const std::vector<TextRange> more = search(left);
+        if (more.empty())
+            break;
+
+        // Places of what is left as places of the text: a range ends behind the unit before its end.
+        size_t pieceBegin = 0;
+        auto piece = pieces.begin();
+        const auto place = [&](size_t at, bool isEnd) {
+            while (piece != pieces.end() && at - pieceBegin >= piece->size() + (isEnd ? 1 : 0)) {
+                pieceBegin += piece->size();
+                ++piece;
+            }
+            return piece == pieces.end() ? text.size() : piece->begin + (at - pieceBegin);
+        };
+        if (reading == kMostReadings) {
+            found.push_back({place(more.front().begin, false), text.size()});
+        } else {
+            for (const TextRange& range : more) {
+                const size_t begin = place(range.begin, false);
+                found.push_back({begin, std::max(begin, place(range.end, true))});
+            }
+        }
+        found = Merged(std::move(found));
+        if (reading == kMostReadings)
+            break;
+    }
+    return found;
+}
+
+bool MayHoldPassword(std::wstring_view text)
+{
+    return text.find(L'@') != kNone || (text.find(L'%') != kNone && text.find(L'4') != kNone);
 }
 
 std::wstring WithoutRanges(std::wstring_view text, std::span<const TextRange> ranges)
@@ -385,6 +284,17 @@ std::wstring WithoutRanges(std::wstring_view text, std::span<const TextRange> ra
     if (copied < text.size())
         kept += text.substr(copied);
     return kept;
+}
+
+std::wstring UrlWithoutPassword(std::wstring_view url)
+{
+    return WithoutRanges(url, FindUrlPasswords(url, UrlText::IsOneUrl));
+}
+
+void RemoveUrlPassword(std::wstring& url)
+{
+    if (const auto ranges = FindUrlPasswords(url, UrlText::IsOneUrl); !ranges.empty())
+        url = WithoutRanges(url, ranges);
 }
 
 std::wstring WithoutPasswords(std::wstring_view text)

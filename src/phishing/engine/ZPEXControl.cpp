@@ -6,6 +6,7 @@
 #include "base/platform/Bstr.h"
 #include "base/text/NullableText.h"
 #include "base/text/Url.h"
+#include "base/url/UrlPasswords.h"
 #include "frame/ModuleLoader.h"
 #include "frame/OutParameter.h"
 #include "frame/SettingsWriter.h"

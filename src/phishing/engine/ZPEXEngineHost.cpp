@@ -6,6 +6,7 @@
 #include "base/platform/CodePage.h"
 #include "base/text/NullableText.h"
 #include "base/text/Url.h"
+#include "base/url/UrlPasswords.h"
 #include "frame/EventLogWriter.h"
 #include "frame/HostAccess.h"
 #include "frame/ModuleLoader.h"

@@ -6,6 +6,7 @@
 #include "base/platform/Errors.h"
 #include "base/text/NullableText.h"
 #include "base/text/Url.h"
+#include "base/url/UrlPasswords.h"
 #include "frame/HostAccess.h"
 #include "frame/SiteStatus.h"
 

@@ -33,32 +33,40 @@ bool IsRetired(size_t position, const IndicatorRule& rule)
            std::ranges::equal(std::span(rule.expressions).first(kReferences.size()), kReferences, denies);
 }
 
-// Results are traced, summarised and dumped, and no method may bring a URL's password into them. Only the password
-// field gives it bare, as its found text or as an operand text that equals it; everywhere else it stands in a URL. The
-// page's own URL is shown as its record shows it, which knows the password that a web proxy reads in its target.
+// A found text may be a list of URLs joined, which are read one by one.
+void RemoveUrlPasswords(const AnalysisFieldValue& field, std::wstring& text)
+{
+    if (field.kind == AnalysisFieldValue::Kind::TextList && field.texts.Size() > 1 && text == field.texts.Joined()) {
+        text.clear();
+        for (size_t i = 0; i < field.texts.Size(); ++i)
+            text += UrlWithoutPassword(field.texts[i]);
+        return;
+    }
+    RemoveUrlPassword(text);
+}
+
+// Results are traced, summarised and dumped, and no method may bring a URL's password into them. A text that is a part
+// of the page's URL (its URL, host, path, ...) is shown as the URL's shown record has that part, which knows every
+// password that the engine reads in the URL; the password field gives none. Every other text comes from the page, and
+// is one URL where the field holds URLs, and prose elsewhere.
 void StripPasswords(IndicatorResult& record, const AnalysisFieldValue& field, FieldId id, const UrlData& pageUrl)
 {
-    for (std::wstring* text : {&record.foundText, &record.detailText}) {
-        if (text->empty())
-            continue;
-        if (*text == pageUrl.m_urlLower)
-            *text = pageUrl.ShownUrlLower();
-        else if (*text == pageUrl.m_url)
-            *text = pageUrl.ShownUrl();
-    }
-
     if (id == FieldId::UrlPassword) {
         if (!field.text.empty() && record.detailText == field.text)
             record.detailText.clear();
         record.foundText.clear();
     }
-    // A URL field's text is one URL, whose password may hold blanks once decoded ("me:se%20cret@").
-    if (id == FieldId::Url || id == FieldId::Links || id == FieldId::FormActions || id == FieldId::ImagePaths) {
-        RemoveUrlPassword(record.foundText);
-        RemoveUrlPassword(record.detailText);
+    const bool holdsUrls = id == FieldId::Links || id == FieldId::FormActions || id == FieldId::ImagePaths;
+    for (std::wstring* text : {&record.foundText, &record.detailText}) {
+        if (text->empty())
+            continue;
+        if (const std::optional<std::wstring_view> shown = pageUrl.ShownPart(*text))
+            *text = *shown;
+        else if (holdsUrls)
+            RemoveUrlPasswords(field, *text);
+        else
+            RemovePasswords(*text);
     }
-    RemovePasswords(record.foundText);
-    RemovePasswords(record.detailText);
 }
 
 // Appends a record for each expression that runs. False when one of them named no method.

@@ -132,8 +132,7 @@ std::optional<Verdict> HTTPUtilities::AskForVerdict(StringIndex command, std::ws
 // Throws when memory is short: half a request, or one whose URL is in the clear, must not go out.
 std::string HTTPUtilities::BuildBaseQuery(std::wstring_view url, StringIndex command)
 {
-    // The server learns the user name, which may pose as a host ("http://bank.test@evil.test/"), but never a password.
-    m_lastUrl = UrlWithoutPassword(url);
+    m_lastUrl = url;
     std::string bytes = StringUtilities::WideToUtf8(m_lastUrl);
     if (!Encrypt(bytes.data(), bytes.data(), bytes.size()))
         throw std::bad_alloc();

@@ -22,9 +22,8 @@ enum class ReportResult : uint32_t {
 //     cmd=<command word>&ver=<product>-<version>&el=<the URL, enciphered and percent-encoded>
 //
 // They block the calling thread, never connect when the cancel handle is set or invalid, and let no exception out. The
-// URL is given as it may be shown (UrlData::ShownUrl, UrlParser::ShownReceivedUrl), without the password that a web
-// proxy reads in its target, which only the proxy patterns tell; its own password, and those of the URLs that it
-// carries, are cut here as well.
+// URL is given as it may be shown (UrlData::ShownUrl, UrlParser::ShownReceivedUrl): without the passwords that the
+// browser, a reader of the URLs that it carries or a web proxy finds in it, which were cut where the URL entered.
 class HTTPUtilities {
 public:
     // Nothing when the server gave no verdict.

@@ -72,8 +72,7 @@ void CZPEXVerdictCache::Store(const std::wstring& url, Verdict verdict)
 std::wstring CZPEXVerdictCache::MakeValueName(const std::wstring& url)
 {
     MD5Digest digest;
-    // An unsalted digest of a URL with its password would let a guessed password be confirmed from the store.
-    digest.ComputeString(ToNarrow(UrlWithoutPassword(url), CodePage::ThreadAnsi).c_str());
+    digest.ComputeString(ToNarrow(url, CodePage::ThreadAnsi).c_str());
     return digest.GetHexString();
 }
 

@@ -20,8 +20,8 @@ public:
     // Opens the store and deletes every other day, once. Until it has succeeded nothing is found or stored.
     HRESULT Init();
 
-    // The URL is given as it may be shown (UrlData::ShownUrl): no password that a web proxy reads in its target may
-    // name a value. Its own password is cut here as well.
+    // The URL is given as it may be shown (UrlData::ShownUrl): an unsalted digest of a URL with a password would let a
+    // guessed password be confirmed from the store.
     bool Lookup(const std::wstring& url, Verdict& verdict);
     void Store(const std::wstring& url, Verdict verdict);
 

@@ -4,7 +4,6 @@
 #include "base/text/StringUtilities.h"
 #include "base/text/Url.h"
 #include "base/url/UrlPasswords.h"
-#include "phishing/url/DecodedUrl.h"
 #include "phishing/url/ProxyPatternMgr.h"
 #include "phishing/url/UrlUtilities.h"
 
@@ -45,35 +44,44 @@ std::optional<TextRange> FindInQuery(std::wstring_view receivedUrl, std::wstring
     return std::nullopt;
 }
 
-// Where the proxy reads a password in a target that it decoded from a value of the query, as places of the value. Where
-// the units of the target cannot be traced to the value, the value is read as the browser reads a query value.
-std::vector<TextRange> PasswordsInValue(std::wstring_view receivedUrl, TextRange value, std::wstring_view target)
-{
-    // A proxy that decodes what the engine could not decode as a whole reads the value as a browser does, which may
-    // find a password that the engine's target shows only escaped: both are cut.
-    std::vector<TextRange> inValue = FindCarriedUrlPasswords(receivedUrl, value, CarriedUrl::AsQueryValue);
-    const std::vector<TextRange> inTarget = FindCarriedUrlPasswords(target, {0, target.size()}, CarriedUrl::AsWritten);
-    if (inTarget.empty())
-        return inValue;
-    const std::vector<size_t> origins = EscapeOrigins(receivedUrl.substr(value.begin, value.size()), target);
-    if (origins.empty())
-        return inValue;
+struct SchemeCompletion {
+    size_t replaced;
+    std::wstring_view front;
+};
 
-    for (const TextRange& range : inTarget)
-        inValue.push_back({value.begin + origins[range.begin], value.begin + origins[range.end]});
-    return inValue;
-}
-
-std::wstring WithScheme(std::wstring_view target)
+SchemeCompletion CompletionOf(std::wstring_view target)
 {
-    for (const std::wstring_view start : {L"http/", L"https/"}) {
-        if (target.starts_with(start))
-            return std::wstring(target).insert(start.size() - 1, L":/");
+    for (const auto& [written, scheme] : {std::pair(L"http/", L"http://"), std::pair(L"https/", L"https://")}) {
+        if (target.starts_with(written))
+            return {std::wstring_view(written).size(), scheme};
     }
-    return std::wstring(IsHttpUrl(target) ? L"" : L"http://").append(target);
+    return {0, IsHttpUrl(target) ? L"" : L"http://"};
 }
 
 } // namespace
+
+std::wstring CompletedTarget(std::wstring_view target)
+{
+    const SchemeCompletion completion = CompletionOf(target);
+    return std::wstring(completion.front).append(target.substr(completion.replaced));
+}
+
+MappedText CompletedTarget(const MappedText& target)
+{
+    const SchemeCompletion completion = CompletionOf(target.Units());
+    return target.WithFront(completion.replaced, completion.front);
+}
+
+std::vector<TextRange> ProxyTargetPasswords(const MappedText& target)
+{
+    std::vector<TextRange> found = FindUrlPasswords(CompletedTarget(target), UrlText::IsOneUrl);
+    if (target.CanBeDecoded(true)) {
+        const std::vector<TextRange> decoded =
+            FindUrlPasswords(CompletedTarget(target.Decoded(true)), UrlText::IsOneUrl);
+        found.insert(found.end(), decoded.begin(), decoded.end());
+    }
+    return found;
+}
 
 // The URL as the patterns see it, and where each of its places stands in the URL. Credentials name no host, and the
 // browser goes to the same host with or without one dot behind it. A pattern that ends in the host still takes only
@@ -125,7 +133,7 @@ bool ProxyUrlParser::parse(std::wstring_view url, std::wstring_view receivedUrl,
     const CExecutionTimeTrace timing(L"ProxyUrlParser::parse");
     m_targetUrl.clear();
     m_queryValue.reset();
-    m_targetPasswords.clear();
+    m_pathTarget.reset();
     const MatchedText matched(url);
     m_offset = patterns.Match(matched.Text(), m_paramName, m_completeScheme, m_skipToSlash);
     if (m_offset == 0)
@@ -136,7 +144,6 @@ bool ProxyUrlParser::parse(std::wstring_view url, std::wstring_view receivedUrl,
             m_targetUrl = Decoded(receivedUrl.substr(value->begin, value->size()));
             if (!m_targetUrl.empty()) {
                 m_queryValue = value;
-                m_targetPasswords = PasswordsInValue(receivedUrl, *value, m_targetUrl);
                 return true;
             }
         }
@@ -147,10 +154,8 @@ bool ProxyUrlParser::parse(std::wstring_view url, std::wstring_view receivedUrl,
     if (!restBegin)
         return false;
     const std::wstring_view rest = text.substr(*restBegin);
-    m_targetUrl = m_completeScheme ? WithScheme(rest) : std::wstring(rest);
-    // Where the engine could not decode the URL as a whole, a proxy still decodes what it can.
-    for (const TextRange& range : FindCarriedUrlPasswords(text, {*restBegin, text.size()}, CarriedUrl::EitherWay))
-        m_targetPasswords.push_back({matched.InUrl(range.begin), matched.InUrl(range.end)});
+    m_targetUrl = m_completeScheme ? CompletedTarget(rest) : std::wstring(rest);
+    m_pathTarget = matched.InUrl(*restBegin);
     return true;
 }
 

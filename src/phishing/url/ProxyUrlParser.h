@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/url/MappedText.h"
 #include "base/url/UrlReading.h"
 
 #include <optional>
@@ -10,6 +11,17 @@
 namespace hexpane {
 
 class ProxyPatternMgr;
+
+// A target as a web proxy completes it when its pattern says so: "http/" and "https/" in front, which a path cannot
+// write otherwise, are "http://" and "https://", and a target that begins with neither "http://" nor "https://" gets
+// "http://" in front. The one rule for the engine's target and for the passwords that a proxy reads in it.
+std::wstring CompletedTarget(std::wstring_view target);
+MappedText CompletedTarget(const MappedText& target);
+
+// Where a web proxy reads passwords in a target that may name no scheme of its own, beyond what the URL rule finds in
+// it: in the target completed as written, and completed once decoded, as a proxy that completes every target reads it.
+// "gina:pw@pw.test/" is the user gina of pw.test, with the password pw.
+std::vector<TextRange> ProxyTargetPasswords(const MappedText& target);
 
 // Takes the real URL out of a web proxy's URL.
 class ProxyUrlParser {
@@ -23,14 +35,10 @@ public:
 
     const std::wstring& GetTargetURL() const { return m_targetUrl; }
 
-    // Where the target was read: the value of the query parameter, as a place in the received URL; nothing when it was
-    // read from the path of the URL.
+    // Where the target was read: the value of the query parameter, as a place in the received URL; or the rest of the
+    // URL from a place of the (decoded) URL on.
     const std::optional<TextRange>& TargetInQuery() const { return m_queryValue; }
-
-    // Where the password that the proxy reads in the target stands, with the ":" before it and up to the "@", in the
-    // text that the target was read from: the received URL for the query form, the URL for the path form. A target
-    // without a scheme of its own counts as the proxy completes it: "gina:pw@pw.test/" has the password "pw".
-    const std::vector<TextRange>& TargetPasswords() const { return m_targetPasswords; }
+    std::optional<size_t> TargetInPath() const { return m_pathTarget; }
 
 private:
     class MatchedText;
@@ -40,7 +48,7 @@ private:
 
     std::wstring m_targetUrl; // empty unless the last URL carried one
     std::optional<TextRange> m_queryValue;
-    std::vector<TextRange> m_targetPasswords;
+    std::optional<size_t> m_pathTarget;
 
     // What the matching pattern says.
     size_t m_offset = 0; // its length

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,24 +82,29 @@ public:
     uint64_t m_normalizedUrlHash = 0;
     uint64_t m_hostHash = 0;
 
-    // The forms of the URL that may leave the module, to the server, the verdict cache, a log, a dump or a trace: as
-    // they are, but without the password of the URL, those of the URLs that it carries, and for a web proxy's URL or
-    // its target, the password that the proxy reads in the target, however it is written there. User names stay, so
-    // that "http://bank.test@evil.test/" is still seen for what it is.
-    std::wstring ShownUrl() const;
-    std::wstring ShownUrlLower() const;
-    std::wstring ShownNormalizedUrl() const;
-    std::wstring ShownTargetUrl() const;
+    // The record of the URL as it may leave the module, to the server, the verdict cache, a log, a dump, a trace or a
+    // result: the record of the received text without the passwords that a reader finds in it (FindUrlPasswords) and,
+    // for a web proxy's URL or its target, those that the proxy reads in the target. User names stay, so that
+    // "http://bank.test@evil.test/" is still seen for what it is. Made once, when the URL is parsed; a record whose
+    // URL holds no password is its own.
+    const UrlData& Shown() const;
+
+    std::wstring ShownUrl() const { return std::wstring(Shown().m_url); }
+    std::wstring ShownUrlLower() const { return std::wstring(Shown().m_urlLower); }
+    std::wstring ShownNormalizedUrl() const { return std::wstring(Shown().m_normalizedUrl); }
+    std::wstring ShownTargetUrl() const { return std::wstring(Shown().m_targetUrl); }
+
+    // For a text that equals one of the record's parts (its URL, host, path, ... in either case), the same part of the
+    // shown record; nothing for any other text.
+    std::optional<std::wstring_view> ShownPart(std::wstring_view text) const;
 
 private:
     friend class UrlParser;
 
-    std::vector<TextRange> Passwords(std::wstring_view url) const;
-
     std::shared_ptr<wchar_t[]> m_targetBuffer;
-    // Where the passwords stand in m_url, and so in m_urlLower, when a proxy reads one there that the URL alone does
-    // not show; null otherwise.
-    std::shared_ptr<const std::vector<TextRange>> m_passwords;
+    // Null when nothing is cut. While the shown record is made, and if that fails, nothing of the URL is shown.
+    std::shared_ptr<const UrlData> m_shown;
+    bool m_showsNothing = false;
 };
 
 } // namespace hexpane

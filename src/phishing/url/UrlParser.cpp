@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace hexpane {
 namespace {
@@ -55,7 +56,33 @@ void UrlParser::LoadIdnToAscii()
 bool UrlParser::parse(NullableText url)
 {
     const CExecutionTimeTrace timing(L"UrlParser::parse with no proxy checking");
+    return Parse(url, nullptr, false);
+}
 
+bool UrlParser::parseWithProxyPatterns(NullableText url, const ProxyPatternMgr& patterns)
+{
+    const CExecutionTimeTrace timing(L"UrlParser::parse with ProxyPatternMgr");
+    return Parse(url, &patterns, false);
+}
+
+bool UrlParser::parseProxyTarget(const UrlData& proxied, const ProxyPatternMgr* patterns)
+{
+    return Parse(proxied.m_targetUrl, patterns, true);
+}
+
+std::wstring UrlParser::ShownReceivedUrl(std::wstring_view url, const ProxyPatternMgr& patterns)
+{
+    UrlParser parser;
+    const bool parsed = parser.parseWithProxyPatterns(url, patterns);
+    if (parser.m_urlData.m_showsNothing)
+        return {};
+    if (!parsed)
+        return UrlWithoutPassword(url);
+    return parser.m_urlData.m_shown ? parser.m_shownReceived : std::wstring(url);
+}
+
+bool UrlParser::Parse(std::wstring_view url, const ProxyPatternMgr* patterns, bool isTarget)
+{
     // The text may be a part of what was parsed before, so those buffers are kept until the end.
     const auto previous = std::pair(m_buffer, m_urlData.m_targetBuffer);
     if (m_buffer)
@@ -64,96 +91,102 @@ bool UrlParser::parse(NullableText url)
     if (!Guarded(false, [&] { return Decode(url); }))
         return false;
     FillRecord();
-    return true;
-}
 
-bool UrlParser::parseWithProxyPatterns(NullableText url, const ProxyPatternMgr& patterns)
-{
-    const CExecutionTimeTrace timing(L"UrlParser::parse with ProxyPatternMgr");
-    // The received text may be a part of what was parsed before, and the proxy's query is read from it.
-    const auto previous = std::pair(m_buffer, m_urlData.m_targetBuffer);
-    return parse(url) && Guarded([&] {
-               ProxyUrlParser proxy;
-               if (!proxy.parse(m_url, url, patterns))
-                   return;
-               SetTarget(proxy.GetTargetURL());
-               m_targetInQuery = proxy.TargetInQuery();
-               m_targetPasswords = proxy.TargetPasswords();
-               std::vector<TextRange> passwords = FindUrlPasswords(m_url, UrlText::IsOneUrl);
-               std::ranges::copy(TargetPasswordsInUrl(url), std::back_inserter(passwords));
-               KeepPasswords(std::move(passwords));
-           });
-}
-
-bool UrlParser::parseProxyTarget(const UrlData& proxied, const ProxyPatternMgr* patterns)
-{
-    // The target may lie in this parser's record, whose buffers the parse keeps until it is done.
-    const std::wstring_view target = proxied.m_targetUrl;
-    if (!(patterns ? parseWithProxyPatterns(target, *patterns) : parse(target)))
-        return false;
-    return Guarded([&] {
-        std::vector<TextRange> passwords = FindCarriedUrlPasswords(m_url, {0, m_url.size()}, CarriedUrl::EitherWay);
-        if (m_urlData.m_passwords)
-            std::ranges::copy(*m_urlData.m_passwords, std::back_inserter(passwords));
-        KeepPasswords(std::move(passwords));
+    // Until the shown record is made, nothing of the URL may be shown.
+    m_urlData.m_showsNothing = true;
+    return Guarded(false, [&] {
+        std::vector<TextRange> passwords = FindUrlPasswords(url, UrlText::IsOneUrl);
+        if (isTarget)
+            std::ranges::copy(ProxyTargetPasswords(MappedText(url)), std::back_inserter(passwords));
+        if (patterns)
+            ReadProxy(url, *patterns, passwords);
+        if (!passwords.empty()) {
+            // What the cuts leave is read again, by the URL's own rule.
+            bool first = true;
+            passwords = FindUntilNoneIsLeft(url, [&](std::wstring_view left) {
+                return std::exchange(first, false) ? passwords : FindUrlPasswords(left, UrlText::IsOneUrl);
+            });
+        }
+        KeepShown(url, passwords);
+        m_urlData.m_showsNothing = false;
+        return true;
     });
 }
 
-std::wstring UrlParser::ShownReceivedUrl(std::wstring_view url, const ProxyPatternMgr& patterns)
+// The target, and where the proxy reads passwords in it, as places of the received text. A target in the path is read
+// from the decoded URL; where its place in the received text cannot be told, nothing of the path is shown.
+void UrlParser::ReadProxy(std::wstring_view received, const ProxyPatternMgr& patterns,
+                          std::vector<TextRange>& passwords)
 {
-    std::vector<TextRange> passwords = FindUrlPasswords(url, UrlText::IsOneUrl);
-    UrlParser parser;
-    if (!parser.parseWithProxyPatterns(url, patterns) || !parser.m_urlData.m_isProxied)
-        return WithoutRanges(url, passwords);
+    ProxyUrlParser proxy;
+    if (!proxy.parse(m_url, received, patterns))
+        return;
+    SetTarget(proxy.GetTargetURL());
 
-    if (parser.m_targetInQuery) {
-        std::ranges::copy(parser.m_targetPasswords, std::back_inserter(passwords));
-        return WithoutRanges(url, passwords);
+    std::optional<TextRange> target = proxy.TargetInQuery();
+    if (const std::optional<size_t> inPath = proxy.TargetInPath()) {
+        if (const std::optional<size_t> place = ReceivedPlace(received, *inPath))
+            target = TextRange{*place, received.size()};
+        else
+            passwords.push_back(
+                {received.size() - std::min(m_path.size() + m_extraInfo.size(), received.size()), received.size()});
     }
-    // Read from the decoded path. Where it cannot be placed in the received text, the URL is shown as it was read.
-    const DecodedPlaces places(url, parser.m_url, parser.m_path.size() + parser.m_extraInfo.size());
-    for (const TextRange& range : parser.m_targetPasswords) {
-        const std::optional<size_t> begin = places.Received(range.begin);
-        const std::optional<size_t> end = places.Received(range.end);
-        if (!begin || !end)
-            return parser.m_urlData.ShownUrl();
-        passwords.push_back({*begin, *end});
-    }
-    return WithoutRanges(url, passwords);
+    if (target)
+        std::ranges::copy(ProxyTargetPasswords(MappedText(received, *target)), std::back_inserter(passwords));
 }
 
-// The passwords that the proxy reads in the target, as places of m_url. A value of the query is decoded there as a
-// part of the whole URL. Where it cannot be placed, the whole extra info is taken for it, and none of it is shown.
-std::vector<TextRange> UrlParser::TargetPasswordsInUrl(std::wstring_view received) const
+// A place of m_url behind its host as a place of the received text: the port stands as it was written, and the path
+// and extra info were decoded as a whole, or not at all.
+std::optional<size_t> UrlParser::ReceivedPlace(std::wstring_view received, size_t place) const
 {
-    if (!m_targetInQuery || m_targetPasswords.empty())
-        return m_targetPasswords;
-
-    const std::wstring_view target = m_urlData.m_targetUrl;
-    const size_t extraInfo = m_url.size() - std::min(m_extraInfo.size(), m_url.size());
-    const DecodedPlaces places(received, m_url, m_path.size() + m_extraInfo.size());
-    const std::optional<size_t> begin = places.Decoded(m_targetInQuery->begin);
-    const std::optional<size_t> end = places.Decoded(m_targetInQuery->end);
-    std::optional<TextRange> value;
-    if (begin && end && *begin <= *end)
-        value = TextRange{*begin, *end};
-    else if (const size_t found = m_url.find(target, extraInfo); found != kNotFound)
-        value = TextRange{found, found + target.size()};
-    if (!value)
-        return {{extraInfo, m_url.size()}};
-
-    // There it stands decoded, or as it was received when the rest of the URL would not decode.
-    const std::wstring_view inUrl = m_url.substr(value->begin, value->size());
-    if (inUrl == target)
-        return FindCarriedUrlPasswords(m_url, *value, CarriedUrl::EitherWay);
-    if (inUrl == received.substr(m_targetInQuery->begin, m_targetInQuery->size())) {
-        std::vector<TextRange> moved;
-        for (const TextRange& range : m_targetPasswords)
-            moved.push_back({range.begin - m_targetInQuery->begin + value->begin,
-                             range.end - m_targetInQuery->begin + value->begin});
-        return moved;
+    const std::optional<UrlComponents> parts = SplitUrl(received);
+    const size_t tail = m_path.size() + m_extraInfo.size();
+    if (!parts || tail > m_url.size() || place > m_url.size())
+        return std::nullopt;
+    const size_t receivedTail = received.size() - parts->path.size() - parts->extraInfo.size();
+    const size_t urlTail = m_url.size() - tail;
+    if (place < urlTail) {
+        const size_t before = urlTail - place;
+        if (before <= receivedTail && received.substr(receivedTail - before, before) == m_url.substr(place, before))
+            return receivedTail - before;
+        return std::nullopt;
     }
-    return FindCarriedUrlPasswords(m_url, *value, CarriedUrl::AsQueryValue);
+
+    const size_t inTail = place - urlTail;
+    if (received.substr(receivedTail) == m_url.substr(urlTail))
+        return receivedTail + inTail;
+    const MappedText decoded = MappedText(received, {receivedTail, received.size()}).Decoded(false);
+    if (decoded.size() < inTail || decoded.Units().substr(0, inTail) != m_url.substr(urlTail, inTail))
+        return std::nullopt;
+    return decoded.Place(inTail);
+}
+
+// The shown record is the record of the received text cut, and for a proxy's URL it carries the engine's target cut
+// where the URL rule and the proxy read passwords in it.
+void UrlParser::KeepShown(std::wstring_view received, std::span<const TextRange> passwords)
+{
+    const std::wstring_view target = m_urlData.m_targetUrl;
+    std::vector<TextRange> inTarget;
+    if (m_urlData.m_isProxied) {
+        inTarget = FindUntilNoneIsLeft(target, [](std::wstring_view left) {
+            std::vector<TextRange> found = FindUrlPasswords(left, UrlText::IsOneUrl);
+            std::ranges::copy(ProxyTargetPasswords(MappedText(left)), std::back_inserter(found));
+            return found;
+        });
+    }
+    if (passwords.empty() && inTarget.empty())
+        return;
+
+    m_shownReceived = WithoutRanges(received, passwords);
+    UrlParser shown;
+    UrlData record;
+    if (shown.Decode(m_shownReceived)) {
+        shown.FillRecord();
+        if (m_urlData.m_isProxied)
+            shown.SetTarget(WithoutRanges(target, inTarget));
+        record = shown.m_urlData;
+    }
+    m_urlData.m_shown = std::make_shared<const UrlData>(record);
 }
 
 bool UrlParser::Decode(std::wstring_view url)
@@ -306,11 +339,6 @@ void UrlParser::FillRecord()
     m_urlData.m_fileLower = lower(m_file);
     m_urlData.m_extensionLower = lower(m_extension);
     m_urlData.m_extraInfoLower = lower(m_extraInfo);
-}
-
-void UrlParser::KeepPasswords(std::vector<TextRange> passwords)
-{
-    m_urlData.m_passwords = std::make_shared<const std::vector<TextRange>>(std::move(passwords));
 }
 
 void UrlParser::SetTarget(std::wstring_view target)

@@ -32,8 +32,8 @@ public:
     // the target, which it completes with "http://" where the target names no scheme of its own.
     bool parseProxyTarget(const UrlData& proxied, const ProxyPatternMgr* patterns = nullptr);
 
-    // A URL as it was received, as it may leave the module: without its password, those of the URLs that it carries,
-    // and where it is a known web proxy's, the password that the proxy reads in the target. Nothing else changes.
+    // A URL as it was received, as it may leave the module: without the passwords that a reader finds in it, and where
+    // it is a known web proxy's, those that the proxy reads in the target. Nothing else changes.
     static std::wstring ShownReceivedUrl(std::wstring_view url, const ProxyPatternMgr& patterns);
 
     // Valid as long as the parser, or a copy of its record, lives.
@@ -53,6 +53,10 @@ public:
     UrlData m_urlData;
 
 private:
+    bool Parse(std::wstring_view url, const ProxyPatternMgr* patterns, bool isTarget);
+    void ReadProxy(std::wstring_view received, const ProxyPatternMgr& patterns, std::vector<TextRange>& passwords);
+    std::optional<size_t> ReceivedPlace(std::wstring_view received, size_t place) const;
+    void KeepShown(std::wstring_view received, std::span<const TextRange> passwords);
     bool Decode(std::wstring_view url);
     void StoreParts(std::wstring_view url, const UrlComponents& components);
     std::wstring_view Store(std::initializer_list<std::wstring_view> pieces);
@@ -61,17 +65,13 @@ private:
     void SetNormalizedURL();
     void FillRecord();
     void SetTarget(std::wstring_view target);
-    void KeepPasswords(std::vector<TextRange> passwords);
-    std::vector<TextRange> TargetPasswordsInUrl(std::wstring_view received) const;
 
     static void LoadIdnToAscii();
 
     std::span<wchar_t> m_room; // still free in the buffer's first half; the rest is kept for the lower-case copy
 
-    // Where the proxy's target was found, after parseWithProxyPatterns: the query value in the received text, or
-    // nothing for the path of m_url; and where the proxy reads a password in it, in the same text.
-    std::optional<TextRange> m_targetInQuery;
-    std::vector<TextRange> m_targetPasswords;
+    // The received text as it may be shown, once cut; empty when nothing was.
+    std::wstring m_shownReceived;
 };
 
 } // namespace hexpane

@@ -2,6 +2,7 @@
 #include "base/diagnostics/Trace.h"
 #include "base/text/StringUtilities.h"
 #include "base/text/Url.h"
+#include "base/url/UrlPasswords.h"
 #include "ratings/annotation/PageScript.h"
 #include "ratings/annotation/SearchAnnotationMgr.h"
 #include "ratings/pane/StatusPanePopupWindow.h"

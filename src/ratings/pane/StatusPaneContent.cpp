@@ -2,6 +2,7 @@
 #include "base/diagnostics/Trace.h"
 #include "base/text/StringUtilities.h"
 #include "base/text/Url.h"
+#include "base/url/UrlPasswords.h"
 #include "frame/HostAccess.h"
 #include "ratings/pane/PaneProbes.h"
 #include "ratings/pane/PaneText.h"

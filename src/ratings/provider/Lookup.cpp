@@ -5,6 +5,7 @@
 #include "base/diagnostics/Trace.h"
 #include "base/platform/Bstr.h"
 #include "base/text/Url.h"
+#include "base/url/UrlPasswords.h"
 #include "frame/OutParameter.h"
 #include "frame/VariantArrays.h"
 #include "ratings/provider/LookupUrl.h"
