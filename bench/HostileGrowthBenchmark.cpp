@@ -1,3 +1,4 @@
+#include "base/url/UrlPasswords.h"
 #include "bench/PageAnalysis.h"
 #include "phishing/engine/PageDataCache.h"
 #include "phishing/page/DOMDataExtraction.h"
@@ -213,6 +214,28 @@ Work ManyWalkedForms(size_t units)
     };
 }
 
+// Prose and one URL made of URLs escaped at every depth, nested raw, and cut into pieces that each reading finds again.
+Work UrlsInEveryReading(size_t units)
+{
+    constexpr std::wstring_view kPieces[] = {
+        L"x https%25252525253A%25252525252F%25252525252Fg%25252525253Ap%2525252525 ",
+        L"?u=http:a:http:a@",
+        L"http:\\\\a:%3F@b:%253F%40",
+        L"%25%25%2540%3A4",
+    };
+    auto texts = std::make_shared<std::vector<std::wstring>>();
+    for (const std::wstring_view piece : kPieces)
+        texts->push_back(Repeat(piece, units / std::size(kPieces)));
+    return [texts] {
+        return SecondsFor([&] {
+            for (const std::wstring& text : *texts) {
+                Use(WithoutPasswords(text));
+                Use(UrlWithoutPassword(text));
+            }
+        });
+    };
+}
+
 struct WorkShape {
     const char* name;
     Work (*prepare)(size_t units);
@@ -222,6 +245,7 @@ const WorkShape kWorkShapes[] = {
     {"many frames", ManyFrames},
     {"a long reply list in falling order", LongReplyList},
     {"many empty forms, walked", ManyWalkedForms},
+    {"URLs in every reading of their passwords", UrlsInEveryReading},
 };
 
 // A round does the small work as many times as it is smaller, so that other work on the machine hits both alike.
