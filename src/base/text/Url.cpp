@@ -156,6 +156,12 @@ std::wstring ReadHostReference(std::wstring reference, std::wstring_view base)
     return url;
 }
 
+bool IsUrlTheBrowserGoesTo(std::wstring_view url)
+{
+    const UrlReading read = ReadUrl(url, {}, UrlExtent::Authority);
+    return !read.authority || IsHostTheBrowserGoesTo(ReadHost(url.substr(read.host.begin, read.host.size())));
+}
+
 std::wstring UrlWithoutPassword(std::wstring_view url)
 {
     return WithoutRanges(url, FindUrlPasswords(url, UrlText::IsOneUrl));
