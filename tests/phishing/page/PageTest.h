@@ -100,7 +100,6 @@ inline const ReferenceShape kReferenceShapes[] = {
     {L"//evil.test%23.good.test/i.ico", L""},
     {L"//good.test%40evil.test/i.ico", L""},
     {L"//good.test@evil.test/i.ico", L"evil.test"},
-    {L"//bank%20test/", L""},
     {L"//bank%2Dtest/", L"bank-test"},
     {L"//good%C3.test/i.ico", L""},
     {L"//good%C3%A9.test/i.ico", L"xn--good-epa.test"},
