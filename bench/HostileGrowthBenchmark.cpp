@@ -97,6 +97,16 @@ const Shape kShapes[] = {
          };
          return LoginPage().Objects(L"FRMS", Numbered(units, form));
      }},
+    {"images, scripts and an icon on long hosts that the browser refuses",
+     [](size_t units) {
+         const std::wstring host = L"//" + LongUnicodeHost(false) + L"%2F";
+         const auto image = [&](const std::wstring& n) { return S::Image(host + L"/" + n + L".png"); };
+         const auto script = [&](const std::wstring& n) { return S::Script(L"", L"wss:" + host + L"/" + n + L".js"); };
+         return LoginPage()
+             .Objects(L"IMGS", Numbered(units / 2, image))
+             .Objects(L"SCPS", Numbered(units / 2, script))
+             .Objects(L"LTGS", {S::Link(host + Repeat(L"%C3", units / 2) + L"/i.ico", L"", L"shortcut icon")});
+     }},
     {"links to many hosts",
      [](size_t units) {
          const auto link = [](const std::wstring& n) { return S::Link(L"http://h" + n + L".test/", n); };

@@ -155,6 +155,12 @@ std::wstring ReadHostReference(std::wstring reference, std::wstring_view base)
     return url;
 }
 
+bool IsUrlTheBrowserGoesTo(std::wstring_view url)
+{
+    const UrlReading read = ReadUrl(url, {}, UrlExtent::Authority);
+    return !read.authority || IsHostTheBrowserGoesTo(ReadHost(url.substr(read.host.begin, read.host.size())));
+}
+
 uint16_t DefaultPort(UrlScheme scheme)
 {
     const auto* known = std::ranges::find(kKnownSchemes, scheme, &KnownScheme::scheme);

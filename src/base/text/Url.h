@@ -76,6 +76,12 @@ std::wstring ReadReference(std::wstring reference, std::wstring_view base);
 // the URL to which the browser goes. Others stay relative.
 std::wstring ReadHostReference(std::wstring reference, std::wstring_view base);
 
+// Whether the browser goes where a URL points, once ReadWrittenUrl or ReadReference has read it: the URL names no
+// host, or one that the browser goes to (ReadHost, IsHostTheBrowserGoesTo). Where it does not ("//1.2.3.4.5/a",
+// "http://a%2fb.test/"), the browser neither fetches nor sends anything, so the URL stands for no host at all,
+// whatever a parser finds in it. Linear in the URL's authority.
+bool IsUrlTheBrowserGoesTo(std::wstring_view url);
+
 // The way back. A default port is left out.
 std::wstring JoinUrl(const UrlComponents& components);
 

@@ -4,7 +4,6 @@
 #include "base/platform/ScopeExit.h"
 #include "base/text/StringUtilities.h"
 #include "base/text/Url.h"
-#include "base/url/HostReading.h"
 #include "base/url/UrlReading.h"
 #include "phishing/config/Configuration.h"
 #include "phishing/page/Saturate.h"
@@ -130,17 +129,6 @@ void MatchFormList(std::vector<FormRecord>& forms, std::span<const HtmlFormText>
         MatchFormsByAction(forms, htmlForms);
 }
 
-namespace {
-
-// Whether a URL names no host, or one that the browser can go to.
-bool NamesNoHostOrAReadableOne(std::wstring_view url)
-{
-    const UrlReading read = ReadUrl(url, {}, UrlExtent::Authority);
-    return !read.authority || IsHostTheBrowserGoesTo(url.substr(read.host.begin, read.host.size()));
-}
-
-} // namespace
-
 // A relative action takes its host from the web URL that it makes with the page's, as it takes its scheme:
 // "//x.test/a.php" posts to x.test. One that makes no web URL (mailto:) keeps the page's host, and one whose host the
 // browser cannot read ("//1.2.3.4.5/a.php") posts nowhere, so it has none.
@@ -154,14 +142,14 @@ void ReadFormAction(FormRecord& form, const UrlData& pageUrl)
     if (IsHttpUrl(form.m_Action)) {
         if (!parser.parse(form.m_Action))
             return;
-        form.m_ActionHost = NamesNoHostOrAReadableOne(form.m_Action) ? parser.GetHost() : std::wstring_view();
+        form.m_ActionHost = IsUrlTheBrowserGoesTo(form.m_Action) ? parser.GetHost() : std::wstring_view();
     } else {
         form.m_ActionHost = pageUrl.m_host;
         std::wstring combined;
         if (!CombineUrl(pageUrl.m_urlLower, form.m_Action, combined) || !parser.parse(combined))
             return;
         if (IsHttpUrl(combined))
-            form.m_ActionHost = NamesNoHostOrAReadableOne(combined) ? parser.GetHost() : std::wstring_view();
+            form.m_ActionHost = IsUrlTheBrowserGoesTo(combined) ? parser.GetHost() : std::wstring_view();
     }
     form.m_ActionScheme = parser.GetScheme();
     form.m_ActionExtension = parser.GetExtension();
@@ -221,18 +209,23 @@ void SetBackgroundImage(CPageAnalysisData& page, std::wstring image)
 // A reference that names no host, once read, is fetched from the page's own: only a scheme or "//" can name another,
 // and ReadHostReference has given a host behind "//" the page's scheme. Joining it with the page's URL could give no
 // other host, only fail where the join or the parse of a long URL does, and then the icon would seem to have none.
+// The browser fetches an icon over http and https only (not mailto:, ws:, ftp: or file: from a web page), and nothing
+// from a host that it refuses.
 void SetFavicon(CPageAnalysisData& page, std::wstring_view written)
 {
     const std::wstring url = ReadHostReference(std::wstring(written), page.m_PageUrl.m_urlLower);
     if (url.empty())
         return;
-    if (const UrlReading read = ReadUrl(url, {}, UrlExtent::Authority);
-        read.schemeKind == SchemeKind::None && !read.authority) {
+    const UrlReading read = ReadUrl(url, {}, UrlExtent::Authority);
+    if (read.schemeKind == SchemeKind::None && !read.authority) {
         page.m_FaviconHost = page.m_PageUrl.m_hostLower;
         return;
     }
+    const std::wstring_view scheme = std::wstring_view(url).substr(read.scheme.begin, read.scheme.size());
+    const bool isWeb = IsSchemeNamed(scheme, L"http") || IsSchemeNamed(scheme, L"https");
     UrlParser parser;
-    page.m_FaviconHost = parser.parse(url) ? parser.GetHost() : std::wstring_view();
+    page.m_FaviconHost =
+        isWeb && IsUrlTheBrowserGoesTo(url) && parser.parse(url) ? parser.GetHost() : std::wstring_view();
 }
 
 } // namespace hexpane

@@ -73,7 +73,7 @@ bool PageLists::ProcessLink(std::wstring href)
         if (!IsHttpUrl(href)) {
             m_page.m_RelativeLinkCounts.Add(href);
             m_page.m_RelativeLinks.push_back(std::move(href));
-        } else if (UrlParser parser; parser.parse(href)) {
+        } else if (UrlParser parser; IsUrlTheBrowserGoesTo(href) && parser.parse(href)) {
             m_page.m_LinkUrlCounts.Add(href);
             m_page.m_LinkHostCounts.Add(parser.GetHost());
             m_page.m_HttpLinks.push_back(std::move(href));
@@ -119,7 +119,7 @@ void PageLists::AddArchivedImage(const std::wstring& source)
 void PageLists::AddAbsoluteImage(const std::wstring& source)
 {
     UrlParser parser;
-    if (!parser.parse(source)) {
+    if (!IsUrlTheBrowserGoesTo(source) || !parser.parse(source)) {
         m_page.m_BadImageUrls.push_back(source);
         return;
     }
@@ -189,11 +189,13 @@ void PageLists::AddScriptUrl(std::wstring url)
 {
     if (std::wstring canonical; CanonicalizeUrl(url, canonical))
         url = std::move(canonical);
-    if (url.empty())
+    // The browser fetches a script over http and https only: a source of another scheme (mailto:, ws:, ftp:, file:
+    // from a web page, or data:, which names no host) is a relative source and no more, as one that cannot be joined.
+    if (!IsHttpUrl(url))
         return;
 
     UrlParser parser;
-    if (!parser.parse(url)) {
+    if (!IsUrlTheBrowserGoesTo(url) || !parser.parse(url)) {
         m_page.m_BadScriptUrls.push_back(std::move(url));
         return;
     }

@@ -185,6 +185,20 @@ TEST_F(CollectedPage, TakesTheFaviconHostFromWhereTheBrowserFetchesTheIcon)
     }
 }
 
+TEST_F(CollectedPage, CountsAReferenceOnlyOnTheHostThatTheBrowserFetchesItFrom)
+{
+    for (const ReferenceShape& shape : kReferenceShapes) {
+        SCOPED_TRACE(testing::PrintToString(shape.written));
+        Reset();
+        ASSERT_TRUE(Process(S().Objects(L"ATGS", {S::Link(shape.written)})
+                                .Objects(L"IMGS", {S::Image(shape.written)})
+                                .Objects(L"SCPS", {S::Script(L"", shape.written)})
+                                .Objects(L"LTGS", {S::Link(shape.written, L"", L"shortcut icon")})
+                                .Build()));
+        ExpectHostOf(shape);
+    }
+}
+
 TEST_F(CollectedPage, HugeNumbersNeitherWrapNorSizeAnything)
 {
     ASSERT_TRUE(Process(S().Number(L"NELM", INT32_MAX)

@@ -7,6 +7,16 @@
 
 #include <gmock/gmock.h>
 
+namespace hexpane {
+
+// A count as a failure shows it: the word and its count.
+inline void PrintTo(const WordCounter::Entry& entry, std::ostream* out)
+{
+    *out << testing::PrintToString(std::wstring(entry.word)) << ": " << entry.count;
+}
+
+} // namespace hexpane
+
 namespace hexpane::test {
 
 using testing::ElementsAre;
@@ -74,6 +84,41 @@ inline const IconShape kIconShapes[] = {
     {L"", L""},
 };
 
+// References that name a host, as pages write them: each that the browser refuses, or fetches nothing for, beside a
+// near miss from which it fetches. The host is the one from which it fetches a link, an image, a script or a shortcut
+// icon so written, and none where it fetches or goes nowhere.
+struct ReferenceShape {
+    const wchar_t* written;
+    const wchar_t* host;
+};
+inline const ReferenceShape kReferenceShapes[] = {
+    // Escapes that would end the host early, or spell what a host cannot hold.
+    {L"//bank.test%2Fx.png", L""},
+    {L"//bank.test/x.png", L"bank.test"},
+    {L"//bank.test%23.x/", L""},
+    {L"//bank.test/%23.x/", L"bank.test"},
+    {L"//evil.test%23.good.test/i.ico", L""},
+    {L"//good.test%40evil.test/i.ico", L""},
+    {L"//good.test@evil.test/i.ico", L"evil.test"},
+    {L"//bank%2Dtest/", L"bank-test"},
+    {L"//good%C3.test/i.ico", L""},
+    {L"//good%C3%A9.test/i.ico", L"xn--good-epa.test"},
+    // Numbers that are no address.
+    {L"//1.2.3.4.5/s.js", L""},
+    {L"//1.2.3.4/s.js", L"1.2.3.4"},
+    {L"https://256.1.1.1/i.ico", L""},
+    {L"https://255.1.1.1/i.ico", L"255.1.1.1"},
+    // Schemes from which the browser fetches no image or script, and follows no link that it counts.
+    {L"mailto:a@bank.test", L""},
+    {L"file://bank.test/s.js", L""},
+    {L"wss://bank.test/s.js", L""},
+    {L"ftp://bank.test/s.js", L""},
+    {L"http+x://bank.test/s.js", L""},
+    {L"https://bank.test/s.js", L"bank.test"},
+    // An address of IPv6: the engine reads none, though the browser goes there.
+    {L"//[::1]/s.js", L""},
+};
+
 inline Texts ActionOf(const FormRecord& form)
 {
     return {form.m_Action, form.m_ActionScheme, form.m_ActionHost, form.m_ActionExtension};
@@ -104,6 +149,20 @@ protected:
                                                    L"http://site.test/dir/bank.test/b.js"));
         EXPECT_THAT(page.m_RelativeLinks, IsEmpty());
         EXPECT_THAT(page.m_RelativeImages, IsEmpty());
+    }
+
+    // What the page of one link, image, script and shortcut icon, each written as the shape is, counts on hosts.
+    void ExpectHostOf(const ReferenceShape& shape) const
+    {
+        const std::wstring host = shape.host;
+        const Counts counted = host.empty() ? Counts{} : Counts{{host, 1}};
+        EXPECT_EQ(page.m_LinkHostCounts.InOrder(), counted) << "a link";
+        EXPECT_EQ(page.m_ImageHostCounts.InOrder(), counted) << "an image";
+        EXPECT_EQ(page.m_ScriptHostCounts.InOrder(), counted) << "a script";
+        EXPECT_EQ(page.m_FaviconHost, host) << "an icon";
+        // Every item is still in the lists of all that the page holds.
+        EXPECT_EQ(std::tuple(page.m_Links.size(), page.m_ImageSources.size(), page.m_ScriptSources.size()),
+                  std::tuple(1u, 1u, 1u));
     }
 
     bool Process(PageDomData& input, bool testMode = false)

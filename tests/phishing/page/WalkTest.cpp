@@ -211,6 +211,18 @@ TEST_F(Walk, TakesTheFaviconHostFromWhereTheBrowserFetchesTheIcon)
     }
 }
 
+TEST_F(Walk, CountsAReferenceOnlyOnTheHostThatTheBrowserFetchesItFrom)
+{
+    for (const ReferenceShape& shape : kReferenceShapes) {
+        SCOPED_TRACE(testing::PrintToString(shape.written));
+        ASSERT_TRUE(Extract(Document({{L"A", {{L"href", shape.written}}},
+                                      {L"IMG", {{L"src", shape.written}}},
+                                      {L"SCRIPT", {{L"src", shape.written}}},
+                                      {L"LINK", {{L"rel", L"shortcut icon"}, {L"href", shape.written}}}})));
+        ExpectHostOf(shape);
+    }
+}
+
 TEST_F(Walk, CountsAllButReadsOnlyUpToItsLimits)
 {
     Nodes nodes(6000, FakeNode{L"BR"});

@@ -78,7 +78,9 @@ TEST_F(Forms, TheLastRedirectToATrustedSiteNamesIt)
     m_lists = R"("trustedDomainSites": [{"host": "a.test", "name": "A"}, {"host": "b.test", "name": "B"}],)";
     FormRecord& form = AddForm(0, 0);
     form.m_HiddenNames = {L"redirect_url", L"url", L"redirect", L"redirect", L"redirect"};
-    form.m_HiddenValues = {L"http://a.test/", L"http://a.test/", L"ftp://a.test/", L"http://c.test/"};
+    // The browser goes nowhere with a host that holds an escaped slash.
+    form.m_HiddenValues = {L"http://a.test/", L"http://a.test/", L"ftp://a.test/", L"http://c.test/",
+                           L"http://x%2f.a.test/"};
     EXPECT_EQ(AskPage("RedirectToTrustedSite"), Miss());
     form.m_HiddenNames = {L"redirect", L"direct", L"redirect"};
     form.m_HiddenValues = {L"http://a.test/", L"https://www.b.test/", L"http://c.test/"};

@@ -30,7 +30,7 @@ bool LeadsToTrustedSite(std::wstring_view value, const Configuration& configurat
 {
     const std::wstring url = ReadWrittenUrl(std::wstring(value));
     UrlParser parser;
-    return IsHttpUrl(url) && parser.parse(url) &&
+    return IsHttpUrl(url) && IsUrlTheBrowserGoesTo(url) && parser.parse(url) &&
            configuration.m_trustedDomainSites.ContainsHost(parser.GetHost(), name);
 }
 
