@@ -174,17 +174,33 @@ void UrlParser::KeepShown(std::wstring_view received, std::span<const TextRange>
             return found;
         });
     }
-    if (passwords.empty() && inTarget.empty())
+    // The engine decodes the credentials, the host and the rest apart, each where it can: so its URL may hold
+    // credentials that no decoding of the whole makes ("%2F" kept in a user name, "%3A" and "%40" decoded in the host).
+    // Those are cut from the shown URL, which is then parsed again, a few times at most; then nothing of it is shown.
+    const bool decodedHoldsOne = passwords.empty() && !FindUrlPasswords(m_url, UrlText::IsOneUrl).empty();
+    if (passwords.empty() && inTarget.empty() && !decodedHoldsOne)
         return;
 
     m_shownReceived = WithoutRanges(received, passwords);
-    UrlParser shown;
+    std::wstring text = m_shownReceived;
     UrlData record;
-    if (shown.Decode(m_shownReceived)) {
+    for (int reading = 0; reading <= kMostReadings; ++reading) {
+        UrlParser shown;
+        if (!shown.Decode(text)) {
+            record = UrlData();
+            break;
+        }
         shown.FillRecord();
         if (m_urlData.m_isProxied)
             shown.SetTarget(WithoutRanges(target, inTarget));
         record = shown.m_urlData;
+        const std::vector<TextRange> more = FindUrlPasswords(record.m_url, UrlText::IsOneUrl);
+        if (more.empty())
+            break;
+        if (reading == kMostReadings)
+            record = UrlData();
+        else
+            text = WithoutRanges(record.m_url, more);
     }
     m_urlData.m_shown = std::make_shared<const UrlData>(record);
 }

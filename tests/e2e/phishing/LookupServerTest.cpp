@@ -199,9 +199,8 @@ TEST_F(LookupServerSerialTest, TheVerdictCacheNamesAURLWithoutItsPassword)
     EXPECT_EQ(Judge(Start(), L"http://alice:pw@imitation.test/login?id=1", kSuspiciousTitle), Status(700, 9, true));
     EXPECT_THAT(server.ReadLine(), Request("check http://alice@imitation.test/login?id=1", "&PRIV=1"));
     EXPECT_EQ(CachedVerdict(L"http://alice@imitation.test/login?id=1"), Verdict::KnownPhishing);
-    EXPECT_EQ(CachedVerdict(L"http://alice:other@imitation.test/login?id=1"), Verdict::KnownPhishing);
-    EXPECT_EQ(CZPEXVerdictCache::MakeValueName(L"http://alice:pw@imitation.test/"),
-              CZPEXVerdictCache::MakeValueName(L"http://alice@imitation.test/"));
+    // No value is named by the digest of the URL with its password, which would confirm a guessed one.
+    EXPECT_EQ(CachedVerdict(L"http://alice:pw@imitation.test/login?id=1"), std::nullopt);
 }
 
 TEST_F(LookupServerSerialTest, AWholePageIsCheckedUnderItsURL)
