@@ -196,7 +196,26 @@ TEST_F(Evaluation, NoPasswordThatAProxyReadsInItsTargetIsKept)
 {
     ProxyPatternMgr patterns;
     patterns.AddPattern({L"http://cproxy.test/", L"u"});
+    patterns.AddPattern({L"http://csproxy.test/browse/", L"", false, true});
     ASSERT_TRUE(patterns.Compile());
+
+    // The found text of a rule on the URL's path is the path of the URL as it may be shown.
+    const struct {
+        const wchar_t* url;
+        const wchar_t* shownPath;
+    } paths[] = {
+        {L"http://csproxy.test/browse/gina:pw@pw.test/x", L"/browse/gina@pw.test/x"},
+        {L"http://h.test/r/https://a,b:pw@m.test/", L"/r/https://a,b@m.test/"},
+        {L"http://h.test/r/https%3A%2F%2Fa%3Apw%40m.test%2F", L"/r/https://a@m.test/"},
+        {L"http://h.test/r/a,b:pw@m.test/", L"/r/a,b:pw@m.test/"},
+    };
+    for (const auto& [url, shownPath] : paths) {
+        UrlParser path;
+        ASSERT_TRUE(path.parseWithProxyPatterns(url, patterns)) << url;
+        m_page.m_PageUrl = path.m_urlData;
+        EXPECT_EQ(Ask("UrlPath", "Contains", R"("text": "m")").foundText, shownPath) << url;
+    }
+
     UrlParser parser;
     ASSERT_TRUE(parser.parseWithProxyPatterns(L"http://cproxy.test/?u=Gina:Pw@pw.test/", patterns));
     m_page.m_PageUrl = parser.m_urlData;
