@@ -47,6 +47,9 @@ TEST(Trace, NeverShowsThePasswordOfAUrl)
         {L"mailto:me@a.test", L"mailto:me@a.test"},
         {L"http://me@a.test:80/a:b@c", L"http://me@a.test:80/a:b@c"},
         {L"http://a.test:80?a@b", L"http://a.test:80?a@b"},
+        // A trace's words are prose, in which the punctuation of ASCII may stand in a user name.
+        {L"https://o'brien,(x):secret@a.test/", L"https://o'brien,(x)@a.test/"},
+        {L"rated https://a.test\u2014see:ok@b.test", L"rated https://a.test\u2014see:ok@b.test"},
     };
     for (const auto& [url, shown] : cases) {
         const TraceCapture traces;
