@@ -21,6 +21,7 @@ export function withPatience(promise, what, milliseconds = PATIENCE_MS) {
 class Program extends EventEmitter {
   hasEnded = false;
   #child;
+  #endWatchers = new Set(); // of the waits under way, each told when the program ends
 
   /**
    * With `errors`, what the program writes to standard error goes to that file, and not to ours. A file and not a pipe:
@@ -44,6 +45,8 @@ class Program extends EventEmitter {
     readline.createInterface({ input: this.#child.stdout, crlfDelay: Infinity }).on('line', (line) => this.emit('line', line));
     this.ended = once(this.#child, 'close').then(([code, signal]) => {
       this.hasEnded = true;
+      for (const watcher of this.#endWatchers) watcher(code ?? signal);
+      this.#endWatchers.clear();
       return code ?? signal;
     });
   }
@@ -67,10 +70,17 @@ class Program extends EventEmitter {
     });
   }
 
-  /** As the promise, but rejects when the program ends first. */
+  /**
+   * As the promise, but rejects when the program ends first. A wait stops watching the program once it is over: a
+   * session makes tens of calls a page, and what each one left on `ended` would be kept until the program ends.
+   */
   whileAlive(promise) {
-    const died = this.ended.then((code) => Promise.reject(new Error(`${this.name} has ended (${code})`)));
-    return Promise.race([promise, died]);
+    return new Promise((resolve, reject) => {
+      const died = (code) => reject(new Error(`${this.name} has ended (${code})`));
+      if (this.hasEnded) died(this.#child.exitCode ?? this.#child.signalCode);
+      this.#endWatchers.add(died);
+      promise.then(resolve, reject).finally(() => this.#endWatchers.delete(died));
+    });
   }
 }
 

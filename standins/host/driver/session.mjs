@@ -106,6 +106,11 @@ export class Session {
     this.#web.setPage(url, html);
   }
 
+  /** The URL of every request that the browser has made, as it wrote it, whether or not it was served. */
+  get requests() {
+    return this.#web.requests;
+  }
+
   /** Whether the host program is still there; a session whose host has ended can do no more. */
   get isRunning() {
     return !this.#host.hasEnded;

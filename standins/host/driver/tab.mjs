@@ -10,8 +10,10 @@ const WATCH_CODE = 0x20000;
 
 const isWebUrl = (url) => /^(https?|ftp):/.test(url);
 
+// A document's URL is the browser's, and may be one that Node cannot read; such a URL is compared as it is.
 function withoutCredentials(url) {
-  return Object.assign(new URL(url), { username: '', password: '' }).href;
+  const parsed = URL.parse(url);
+  return parsed ? Object.assign(parsed, { username: '', password: '' }).href : url;
 }
 
 // Documents are numbered across the tab's Chromium pages, so that those of a page that has crashed stay apart.

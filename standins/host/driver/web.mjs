@@ -11,10 +11,13 @@ const CONTENT_TYPES = {
   '.svg': 'image/svg+xml',
 };
 
-/** A URL as a server sees it. */
+/**
+ * A URL as a server sees it, or undefined for one that Node cannot read. The browser asks for some that Node refuses,
+ * such as a host with an escaped blank or a "{"; no page is served there.
+ */
 function requested(url) {
-  const parsed = new URL(url);
-  return parsed.origin + parsed.pathname + parsed.search;
+  const parsed = URL.parse(url);
+  return parsed && parsed.origin + parsed.pathname + parsed.search;
 }
 
 function pageType(body) {
@@ -26,6 +29,8 @@ const response = (body, name = '') => ({ body, contentType: CONTENT_TYPES[path.e
 
 /** All of the web that the browser can reach. Nothing is ever fetched from a network. */
 export class Web {
+  /** The URL of every request that the browser has made, in order, as the browser wrote it. */
+  requests = [];
   #pages = new Map();
   #resources = new Map();
   #folder;
@@ -36,7 +41,9 @@ export class Web {
   }
 
   setPage(url, html) {
-    this.#pages.set(requested(url), Buffer.from(html));
+    const key = requested(url);
+    if (!key) throw new Error(`not a URL that a page can be served at: ${url}`);
+    this.#pages.set(key, Buffer.from(html));
   }
 
   /** What any URL below the resource protocol gives that ends in this name. */
@@ -44,14 +51,28 @@ export class Web {
     this.#resources.set(name.toUpperCase(), bytes);
   }
 
-  /** Playwright's handler for every request. */
-  serve(route) {
-    const request = route.request();
+  /**
+   * Playwright's handler for every request. A page decides what its requests are, so nothing that one holds may end the
+   * driver: a request that cannot be answered otherwise is not found.
+   */
+  async serve(route) {
+    let answer;
+    try {
+      const request = route.request();
+      this.requests.push(request.url());
+      answer = this.#answer(request);
+    } catch {
+      answer = { status: 404 };
+    }
+    await route.fulfill(answer);
+  }
+
+  #answer(request) {
     const found = this.#find(request.url());
-    if (found) return route.fulfill(found);
-    if (!request.isNavigationRequest()) return route.fulfill({ status: 404 });
+    if (found) return found;
+    if (!request.isNavigationRequest()) return { status: 404 };
     // An unknown frame is empty but has its URL. A page that tries to leave for an unknown one stays.
-    return route.fulfill(request.frame().parentFrame() ? response(Buffer.from('<!DOCTYPE html>')) : { status: 204 });
+    return request.frame().parentFrame() ? response(Buffer.from('<!DOCTYPE html>')) : { status: 204 };
   }
 
   #find(url) {
@@ -61,7 +82,9 @@ export class Web {
       return bytes && response(bytes, name);
     }
 
-    const page = this.#pages.get(requested(url));
+    const key = requested(url);
+    if (!key) return undefined;
+    const page = this.#pages.get(key);
     if (page) return response(page);
     if (!this.#folder) return undefined;
 

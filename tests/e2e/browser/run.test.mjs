@@ -108,6 +108,17 @@ test('a page that cannot be judged gets its line, and the run goes on', () => {
   assert.deepEqual(judged.map((page) => page.failure ?? finalLevel(page)), pages.map(([, , outcome]) => outcome));
 });
 
+test('a page that asks for hosts that Node cannot read is judged, and so is the page after it', () => {
+  const odd = ['a%20b', 'xn--a', 'a"b', 'a`b', 'a{b', 'a*b'].map((host) => `<img src='//${host}.test/x.png'>`).join('');
+  fs.writeFileSync(path.join(folder, 'odd hosts.html'), `<p>Odd${odd}<iframe src='//a%20b.test/'></iframe>`);
+  fs.writeFileSync(path.join(folder, 'leaving oddly.html'), '<p>Away<script>location = "http://a%20b.test/"</script>');
+  const pages = [['http://odd.test/', 'odd hosts.html'], ['http://away.test/', 'leaving oddly.html'],
+    ['http://prize-claims.test/', 'plain page.html']];
+  const judged = runJson(...pages.flatMap(([url, file]) => ['--site', url, file]));
+  assert.deepEqual(judged.map((page) => [page.url, page.failure ?? finalLevel(page)]),
+    [['http://odd.test/', 50], ['http://away.test/', 50], ['http://prize-claims.test/', 700]]);
+});
+
 test('a page that crashes its renderer or floods it fails alone, and every other page has its own verdict', () => {
   const imitation = fs.readFileSync(path.join(samples, 'sites/northmoorbank.secure-signin.example/account/verify.html'), 'utf8');
   const nested = (hidden) => `<p>Deep<div ${hidden} id="d"></div>
