@@ -335,6 +335,19 @@ export class Session {
     return this.#context.newPage();
   }
 
+  /**
+   * A browser that has served many pages may take its time to close, or answer no more: it is then ended by its
+   * processes' ids, so that a session of any number of pages closes.
+   */
+  async #closeBrowser() {
+    if (!this.#browser) return;
+    try {
+      await withPatience(this.#browser.close(), 'the browser to close', CLOSE_PATIENCE_MS);
+    } catch {
+      endBrowser(this.#browser);
+    }
+  }
+
   /** Gives the host's exit code. */
   async #stop() {
     const exitCode = await this.#host?.stop();
@@ -343,7 +356,7 @@ export class Session {
       if (lines.at(-1) === '') lines.pop();
       this.traces.push(...lines);
     }
-    await Promise.all([this.#browser?.close(), ...Object.values(this.services).map((service) => service.stop())]);
+    await Promise.all([this.#closeBrowser(), ...Object.values(this.services).map((service) => service.stop())]);
     if (this.#folder) fs.rmSync(this.#folder, { recursive: true, force: true });
     return exitCode;
   }
