@@ -178,8 +178,13 @@ bool IsHostTheBrowserGoesTo(std::wstring_view host)
 {
     if (host.empty() || host.starts_with(L'['))
         return !host.empty();
-    if (!std::ranges::all_of(host, [](wchar_t unit) { return IsAscii(unit) && !IsForbiddenInHost(unit); }))
-        return false;
+    // Of what no host holds, the browser takes a blank, and keeps it as the escape "%20".
+    for (size_t at = 0; at < host.size(); ++at) {
+        const wchar_t unit = host[at];
+        const bool blank = unit == L' ' || (unit == L'%' && host.substr(at + 1, 2) == L"20");
+        if (!IsAscii(unit) || (IsForbiddenInHost(unit) && !blank))
+            return false;
+    }
     return !EndsInNumber(host) || (ReadAddress(host) && DottedAddress(*ReadAddress(host)) == host);
 }
 

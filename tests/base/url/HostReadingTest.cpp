@@ -93,10 +93,12 @@ TEST(HostReading, GivesTheHostThatTheBrowserGoesTo)
 // What ReadHost keeps of a host that the browser refuses leaves a URL that goes nowhere.
 TEST(HostReading, TellsAHostThatTheBrowserGoesTo)
 {
-    for (const std::wstring_view host : {L"xa.test", L"127.0.0.1", L"1.2.3.a", L"xn--bcher-kva.test", L"[::1]", L"a_b"})
+    // The browser keeps a blank as "%20", and takes some signs that URLs do not, as in a"b, a`b, a{b and a*b.
+    for (const std::wstring_view host : {L"xa.test", L"127.0.0.1", L"1.2.3.a", L"xn--bcher-kva.test", L"[::1]", L"a_b",
+                                         L"a%20b.test", L"a b", L"a\"b.test", L"a`b{c}*d.test"})
         EXPECT_TRUE(IsHostTheBrowserGoesTo(host)) << testing::PrintToString(std::wstring(host));
-    for (const std::wstring_view host :
-         {L"", L"a%2fb.test", L"a b", L"1.2.3.4.5", L"1.2.a.4", L"256.0.0.1", L"0x7f.1", L"b\u00FCcher.test", L"a|b"})
+    for (const std::wstring_view host : {L"", L"a%2fb.test", L"a%2", L"a%21b", L"1.2.3.4.5", L"1.2.a.4", L"256.0.0.1",
+                                         L"0x7f.1", L"b\u00FCcher.test", L"a|b", L"a^b", L"a%7cb"})
         EXPECT_FALSE(IsHostTheBrowserGoesTo(host)) << testing::PrintToString(std::wstring(host));
 }
 

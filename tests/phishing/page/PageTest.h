@@ -101,6 +101,9 @@ inline const ReferenceShape kReferenceShapes[] = {
     {L"//good.test%40evil.test/i.ico", L""},
     {L"//good.test@evil.test/i.ico", L"evil.test"},
     {L"//bank%2Dtest/", L"bank-test"},
+    // A blank, which the browser keeps as "%20", and signs that a host may hold.
+    {L"//a%20b.test/x.png", L"a b.test"},
+    {L"//a%22b%60c%7Bd*e.test/x.png", L"a\"b`c{d*e.test"},
     {L"//good%C3.test/i.ico", L""},
     {L"//good%C3%A9.test/i.ico", L"xn--good-epa.test"},
     // Numbers that are no address.
