@@ -288,7 +288,7 @@ HRESULT CZPEXEngineHost::LogSiteEvent(std::wstring_view url, SiteEvent code)
             Trace(Severity::Error, L"Cannot make a record for the log of sites");
             return E_OUTOFMEMORY;
         }
-        if (!record->SetItem(kSiteItem, site.Get()) || !site->SetText(kUrlItem, UrlWithoutPassword(url).c_str())) {
+        if (!record->SetItem(kSiteItem, site.Get()) || !site->SetText(kUrlItem, std::wstring(url).c_str())) {
             Trace(Severity::Error, L"Cannot put the URL into the record: {}", GetLastError());
             return S_OK;
         }

@@ -32,7 +32,8 @@ public:
 
     HRESULT GetControl(IZPEXControl** control);
 
-    // Logs the URL without its password. A log that cannot be written is no failure.
+    // Logs a URL given as it may be shown: as the server was asked about it, or as ShownUrl gives it. A log that cannot
+    // be written is no failure.
     static HRESULT LogSiteEvent(std::wstring_view url, SiteEvent code);
 
     // A URL as a trace or the log may show it (CZPEXControl::ShownUrl): while the engine is not running, by no proxy
