@@ -92,16 +92,19 @@ bool FindsInTarget(std::wstring_view target)
 
 // No reader finds a password in what may be shown of a URL: the received text as it may be shown, the shown record's
 // URL, a proxy's target completed or not, and the shown record of the target. Where no reader finds one in the received
-// text and no proxy reads a target, nothing is cut. The normalised URL holds the host and the path of the URL, but the
-// parts that it joins may look like credentials where there are none ("ht://:0@pt/" of "ht:@pt/", port 0 behind an
-// empty host), so it is not asked.
+// text and no proxy reads a target, nothing is cut, but for what the engine's own decoding makes. The normalised URL
+// holds the host and the path of the URL, but the parts that it joins may look like credentials where there are none
+// ("ht://:0@pt/" of "ht:@pt/", port 0 behind an empty host), so it is not asked.
 void CheckShown(std::wstring_view received, const UrlData& url, const ProxyPatternMgr& patterns)
 {
     const std::wstring shownReceived = UrlParser::ShownReceivedUrl(received, patterns);
     Require(IsCutFrom(shownReceived, received));
     Require(!FindsPasswordInUrl(shownReceived, kMostDecodings));
-    if (!url.m_isProxied && !FindsPasswordInUrl(std::wstring(received), kMostDecodings))
-        Require(shownReceived == received && url.ShownUrl() == url.m_url);
+    // The engine's own decoding may make credentials of its own, which its URL then loses.
+    if (!url.m_isProxied && !FindsPasswordInUrl(std::wstring(received), kMostDecodings)) {
+        Require(shownReceived == received);
+        Require(url.ShownUrl() == url.m_url || FindsPasswordInUrl(std::wstring(url.m_url), kMostDecodings));
+    }
 
     const UrlData& shown = url.Shown();
     Require(!FindsInDecoded(shown.m_url));
