@@ -14,8 +14,8 @@ namespace hexpane {
 // written text there and nowhere else.
 //
 //     written   "a%3Ab%2540c"
-//     decoded   "a:b%40c"      places 0 1 4 5 6 7 8 (and 11 for the end)
-//     again     "a:b@c"        places 0 1 4 5 10
+//     decoded   "a:b%40c"      places 0 1 4 5 8 9 10, and 11 for the end
+//     again     "a:b@c"        places 0 1 4 5 10, and 11
 //
 // A unit that an escape made stands where its escape begins; a unit put in front stands where the text begins.
 class MappedText {

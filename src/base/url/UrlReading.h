@@ -11,7 +11,7 @@
 // How a browser reads a URL as it is written: where its scheme, the slashes behind it, its credentials, host and port,
 // and its path, query and fragment stand. Every part is a place in the text as written, so that whoever reads a part
 // (the redaction of passwords, the reading of a page's references, the end of a proxy's authority) changes the text
-// there and nowhere else. It stands here, below both traces and base/text, because traces may not use base/text.
+// there and nowhere else. The folder lies below traces, which cut passwords from what they write.
 //
 // The browser drops the blanks and controls around a URL, and tabs and line breaks wherever they stand; these places
 // take them for what they are, so a part may hold a tab that the browser would drop. In the schemes in which the host
