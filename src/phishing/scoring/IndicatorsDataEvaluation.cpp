@@ -49,7 +49,7 @@ void RemoveUrlPasswords(const AnalysisFieldValue& field, std::wstring& text)
 // of the page's URL (its URL, host, path, ...) is shown as the URL's shown record has that part, which knows every
 // password that the engine reads in the URL; the password field gives none. Every other text comes from the page, and
 // is one URL where the field holds URLs, and prose elsewhere.
-void StripPasswords(IndicatorResult& record, const AnalysisFieldValue& field, FieldId id, const UrlData& pageUrl)
+void StripPasswords(IndicatorResult& record, const AnalysisFieldValue& field, FieldId id, const CPageAnalysisData& page)
 {
     if (id == FieldId::UrlPassword) {
         if (!field.text.empty() && record.detailText == field.text)
@@ -57,13 +57,19 @@ void StripPasswords(IndicatorResult& record, const AnalysisFieldValue& field, Fi
         record.foundText.clear();
     }
     const bool holdsUrls = id == FieldId::Links || id == FieldId::FormActions || id == FieldId::ImagePaths;
+    // Methods on forms give a form's action, whatever field they look at.
+    const auto isAction = [&](const std::wstring& text) {
+        return std::ranges::any_of(page.m_Forms, [&](const FormRecord& form) { return form.m_Action == text; });
+    };
     for (std::wstring* text : {&record.foundText, &record.detailText}) {
         if (text->empty())
             continue;
-        if (const std::optional<std::wstring_view> shown = pageUrl.ShownPart(*text))
+        if (const std::optional<std::wstring_view> shown = page.m_PageUrl.ShownPart(*text))
             *text = *shown;
         else if (holdsUrls)
             RemoveUrlPasswords(field, *text);
+        else if (isAction(*text))
+            RemoveUrlPassword(*text);
         else
             RemovePasswords(*text);
     }
@@ -94,7 +100,7 @@ bool RunExpressions(const IndicatorRule& rule, const ComplexMethods::Evaluation&
         } else {
             valid = false;
         }
-        StripPasswords(record, *field, expression.field.id, evaluation.page.m_PageUrl);
+        StripPasswords(record, *field, expression.field.id, evaluation.page);
     }
     return valid;
 }

@@ -189,6 +189,13 @@ TEST_F(Evaluation, APasswordIsComparedButNeverKept)
     ExpectAnswers(cases);
     for (const char* method : {"SpoofVerdictHigh", "SpoofVerdictLow"})
         EXPECT_EQ(Ask("Url", method).detailText, L"http://me@a.test/") << method;
+
+    // A method on forms finds an action, which is one URL, whatever field it is asked on.
+    FormRecord& secure = AddForm(1, 1);
+    secure.m_Action = L"//fay:FormSecret@f1.test/a";
+    secure.m_ActionScheme = L"https";
+    for (const char* field : {"Url", "UrlHost", "Title"})
+        EXPECT_EQ(Ask(field, "HttpsCredentialForm").foundText, L"//fay@f1.test/a") << field;
 }
 
 // A proxy reads a password in a target without a scheme of its own, which only the page's record knows to cut.
