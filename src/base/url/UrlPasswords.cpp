@@ -266,7 +266,16 @@ std::vector<TextRange> FindUntilNoneIsLeft(std::wstring_view text, const Passwor
 
 bool MayHoldPassword(std::wstring_view text)
 {
-    return text.find(L'@') != kNone || (text.find(L'%') != kNone && text.find(L'4') != kNone);
+    // No early exit, so that the compiler can test many units at once.
+    unsigned at = 0;
+    unsigned percent = 0;
+    unsigned four = 0;
+    for (const wchar_t unit : text) {
+        at |= static_cast<unsigned>(unit == L'@');
+        percent |= static_cast<unsigned>(unit == L'%');
+        four |= static_cast<unsigned>(unit == L'4');
+    }
+    return (at | (percent & four)) != 0;
 }
 
 std::wstring WithoutRanges(std::wstring_view text, std::span<const TextRange> ranges)
