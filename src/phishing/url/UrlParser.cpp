@@ -125,11 +125,13 @@ void UrlParser::ReadProxy(std::wstring_view received, const ProxyPatternMgr& pat
 
     std::optional<TextRange> target = proxy.TargetInQuery();
     if (const std::optional<size_t> inPath = proxy.TargetInPath()) {
-        if (const std::optional<size_t> place = ReceivedPlace(received, *inPath))
+        if (const std::optional<size_t> place = ReceivedPlace(received, *inPath)) {
             target = TextRange{*place, received.size()};
-        else
-            passwords.push_back(
-                {received.size() - std::min(m_path.size() + m_extraInfo.size(), received.size()), received.size()});
+        } else {
+            const std::optional<UrlComponents> parts = SplitUrl(received);
+            const size_t tail = parts ? parts->path.size() + parts->extraInfo.size() : received.size();
+            passwords.push_back({received.size() - tail, received.size()});
+        }
     }
     if (target)
         std::ranges::copy(ProxyTargetPasswords(MappedText(received, *target)), std::back_inserter(passwords));

@@ -260,6 +260,11 @@ TEST(ProxyUrlParser, ShowsNoPasswordThatTheProxyReadsInItsTarget)
          L"http://csproxy.test/browse/gina%40pw.test/%zz", L"http://csproxy.test/browse/gina%40pw.test/%zz",
          L"http://gina%40pw.test/%zz"},
 
+        // Decoded in the thread's code page, the path before the target is not what it is in UTF-8: the target cannot
+        // be placed in the received text, so none of the path is shown.
+        {L"http://ssproxy.test/%C3%A9/gina:pw@pw.test/", L"http://ssproxy.test", L"http://ssproxy.test",
+         L"http://ssproxy.test", L"gina@pw.test/"},
+
         // Near misses: no password in the target, or one in another parameter, which the proxy does not read.
         {L"http://cproxy.test/?u=pw.test/a@b", L"http://cproxy.test/?u=pw.test/a@b",
          L"http://cproxy.test/?u=pw.test/a@b", L"http://cproxy.test", L"pw.test/a@b"},
