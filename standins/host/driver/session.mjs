@@ -14,6 +14,8 @@ const IMAGE_NAME = 'rzpw.dat';
 const LOAD_PATIENCE_MS = 20_000;
 // For the page of a browser that has been ended, or of a crashed renderer, to be closed.
 const CLOSE_PATIENCE_MS = 5_000;
+// For a browser to close at the end of a session, however many pages it has served.
+const BROWSER_CLOSE_PATIENCE_MS = 60_000;
 
 const KEY_CODES = {
   Escape: 27, PageUp: 33, PageDown: 34, End: 35, Home: 36, ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40, F1: 112,
@@ -341,9 +343,12 @@ export class Session {
    */
   async #closeBrowser() {
     if (!this.#browser) return;
+    const closing = this.#browser.close();
     try {
-      await withPatience(this.#browser.close(), 'the browser to close', CLOSE_PATIENCE_MS);
+      await withPatience(closing, 'the browser to close', BROWSER_CLOSE_PATIENCE_MS);
     } catch {
+      // What the abandoned close says once its browser has gone is of no interest.
+      closing.catch(() => {});
       endBrowser(this.#browser);
     }
   }
