@@ -7,9 +7,6 @@ namespace {
 
 constexpr size_t kNone = std::wstring_view::npos;
 
-// The longest name of a scheme that is told apart from the others.
-constexpr size_t kLongestKnownScheme = 5;
-
 // What ends a URL in prose: whatever RFC 3986 admits in no URI, but the backslash, which script text writes before
 // every slash.
 bool EndsUrlInProse(wchar_t unit)
@@ -35,21 +32,16 @@ std::optional<Authority> SchemeEndingAt(std::wstring_view units, size_t colon)
     if (at == colon)
         return std::nullopt;
 
-    wchar_t name[kLongestKnownScheme];
-    size_t length = 0;
-    for (; at < colon; ++at) {
-        if (IsTabOrLineBreak(units[at]))
-            continue;
-        if (length == kLongestKnownScheme)
-            return Authority::BehindTwoSlashes;
-        name[length++] = units[at];
-    }
-    const std::wstring_view read(name, length);
-    if (FindsHostBehindSlashes(read))
+    switch (ReadSchemeKind(units, {at, colon})) {
+    case SchemeKind::Special:
         return Authority::BehindAnySlashes;
-    if (IsSchemeNamed(read, L"file"))
-        return std::nullopt;
-    return Authority::BehindTwoSlashes;
+    case SchemeKind::Other:
+        return Authority::BehindTwoSlashes;
+    case SchemeKind::File:
+    case SchemeKind::None:
+        break;
+    }
+    return std::nullopt;
 }
 
 size_t SkipTabsAndLineBreaks(std::wstring_view units, size_t at)
@@ -71,6 +63,29 @@ std::vector<TextRange> Merged(std::vector<TextRange> ranges)
             merged.push_back(range);
     }
     return merged;
+}
+
+// The pieces of a text of that size that the ranges leave, in order.
+std::vector<TextRange> KeptPieces(size_t size, std::vector<TextRange> ranges)
+{
+    std::vector<TextRange> pieces;
+    size_t kept = 0;
+    for (const TextRange& range : Merged(std::move(ranges))) {
+        if (range.begin > kept && kept < size)
+            pieces.push_back({kept, std::min(range.begin, size)});
+        kept = std::max(kept, range.end);
+    }
+    if (kept < size)
+        pieces.push_back({kept, size});
+    return pieces;
+}
+
+std::wstring Joined(std::wstring_view text, std::span<const TextRange> pieces)
+{
+    std::wstring joined;
+    for (const TextRange& piece : pieces)
+        joined += text.substr(piece.begin, piece.size());
+    return joined;
 }
 
 class PasswordFinder {
@@ -220,21 +235,8 @@ std::vector<TextRange> FindUntilNoneIsLeft(std::wstring_view text, const Passwor
 {
     std::vector<TextRange> found = Merged(search(text));
     for (int reading = 1; !found.empty(); ++reading) {
-        // What is left, and where each of its pieces stands in the text.
-        std::wstring left;
-        std::vector<TextRange> pieces;
-        size_t copied = 0;
-        for (const TextRange& range : found) {
-            if (range.begin > copied) {
-                pieces.push_back({copied, range.begin});
-                left += text.substr(copied, range.begin - copied);
-            }
-            copied = std::max(copied, range.end);
-        }
-        if (copied < text.size()) {
-            pieces.push_back({copied, text.size()});
-            left += text.substr(copied);
-        }
+        const std::vector<TextRange> pieces = KeptPieces(text.size(), found);
+        const std::wstring left = Joined(text, pieces);
         const std::vector<TextRange> more = search(left);
         if (more.empty())
             break;
@@ -280,19 +282,7 @@ bool MayHoldPassword(std::wstring_view text)
 
 std::wstring WithoutRanges(std::wstring_view text, std::span<const TextRange> ranges)
 {
-    std::vector<TextRange> sorted(ranges.begin(), ranges.end());
-    std::ranges::sort(sorted, {}, &TextRange::begin);
-    std::wstring kept;
-    size_t copied = 0;
-    for (const TextRange& range : sorted) {
-        const size_t end = std::min(range.end, text.size());
-        if (range.begin > copied)
-            kept += text.substr(copied, range.begin - copied);
-        copied = std::max(copied, end);
-    }
-    if (copied < text.size())
-        kept += text.substr(copied);
-    return kept;
+    return Joined(text, KeptPieces(text.size(), {ranges.begin(), ranges.end()}));
 }
 
 std::wstring UrlWithoutPassword(std::wstring_view url)

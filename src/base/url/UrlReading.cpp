@@ -26,23 +26,6 @@ bool SameScheme(std::wstring_view text, TextRange range, std::wstring_view other
     return at == range.end;
 }
 
-SchemeKind KindOf(std::wstring_view text, TextRange range)
-{
-    wchar_t name[kLongestKnownScheme];
-    size_t length = 0;
-    for (size_t at = range.begin; at < range.end; ++at) {
-        if (IsTabOrLineBreak(text[at]))
-            continue;
-        if (length == kLongestKnownScheme)
-            return SchemeKind::Other;
-        name[length++] = text[at];
-    }
-    const std::wstring_view read(name, length);
-    if (FindsHostBehindSlashes(read))
-        return SchemeKind::Special;
-    return IsSchemeNamed(read, L"file") ? SchemeKind::File : SchemeKind::Other;
-}
-
 class Reader {
 public:
     Reader(std::wstring_view text, TextRange url) : m_text(text), m_end(url.end) {}
@@ -155,6 +138,23 @@ void ReadRest(std::wstring_view text, const Reader& reader, size_t begin, UrlRea
 
 } // namespace
 
+SchemeKind ReadSchemeKind(std::wstring_view text, TextRange range)
+{
+    wchar_t name[kLongestKnownScheme];
+    size_t length = 0;
+    for (size_t at = range.begin; at < range.end; ++at) {
+        if (IsTabOrLineBreak(text[at]))
+            continue;
+        if (length == kLongestKnownScheme)
+            return SchemeKind::Other;
+        name[length++] = text[at];
+    }
+    const std::wstring_view read(name, length);
+    if (FindsHostBehindSlashes(read))
+        return SchemeKind::Special;
+    return IsSchemeNamed(read, L"file") ? SchemeKind::File : SchemeKind::Other;
+}
+
 UrlReading ReadUrl(std::wstring_view text, std::wstring_view pageScheme, UrlExtent extent)
 {
     UrlReading url;
@@ -162,11 +162,12 @@ UrlReading ReadUrl(std::wstring_view text, std::wstring_view pageScheme, UrlExte
     const Reader reader(text, url.url);
 
     // A page of an unknown scheme is read as a web page.
-    const SchemeKind page = pageScheme.empty() ? SchemeKind::Special : KindOf(pageScheme, {0, pageScheme.size()});
+    const SchemeKind page =
+        pageScheme.empty() ? SchemeKind::Special : ReadSchemeKind(pageScheme, {0, pageScheme.size()});
     size_t at = url.url.begin;
     if (const std::optional<size_t> colon = reader.SchemeColon(at)) {
         url.scheme = {reader.Skip(at), *colon};
-        url.schemeKind = KindOf(text, url.scheme);
+        url.schemeKind = ReadSchemeKind(text, url.scheme);
         at = *colon + 1;
     }
 

@@ -72,6 +72,9 @@ enum class SchemeKind {
     Other,
 };
 
+// What the scheme in the range of the text reads as, skipping the units that the browser drops.
+SchemeKind ReadSchemeKind(std::wstring_view text, TextRange range);
+
 // The parts of one URL, as places in the text that was read.
 struct UrlReading {
     TextRange url;    // what the browser reads: the blanks and controls around it left out

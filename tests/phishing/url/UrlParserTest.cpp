@@ -1,6 +1,7 @@
 #include "phishing/url/UrlParser.h"
 
 #include "base/platform/ScopeExit.h"
+#include "base/text/StringUtilities.h"
 #include "base/text/Url.h"
 #include "tests/support/TraceCapture.h"
 
@@ -133,6 +134,34 @@ TEST(UrlParser, DecodesInTheThreadsCodePageWithoutLosingTheEndOfTheCredentials)
     const ScopeExit restore([locale = GetThreadLocale()] { SetThreadLocale(locale); });
     ASSERT_TRUE(SetThreadLocale(MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN)));
     EXPECT_EQ(Parse(L"http://good.test%81@evil.test/%82%A0").m_url, L"http://good.test%81@evil.test/\u3042");
+}
+
+// The shown record is the record of the URL without the passwords that a reader finds in it, in its lower case and
+// normalised forms too. The engine decodes the credentials and the host apart: a user name that keeps its "%2F" beside
+// a host whose "%3A" and "%40" are decoded makes credentials that no decoding of the whole text makes, and the shown
+// URL loses them as well.
+TEST(UrlParser, ShowsTheRecordOfTheUrlWithoutItsPasswords)
+{
+    const struct {
+        const wchar_t* received;
+        const wchar_t* shown;
+        const wchar_t* shownNormalized;
+    } cases[] = {
+        {L"http://Me:Pw@a.test/X", L"http://Me@a.test/X", L"http://a.test/X"},
+        {L"http://a.test/r/https://g:pw@m.test/", L"http://a.test/r/https://g@m.test/",
+         L"http://a.test/r/https://g@m.test"},
+        {L"http://a.test/?u=https%3A%2F%2Fg%3Apw%40m.test", L"http://a.test/?u=https://g@m.test", L"http://a.test"},
+        {L"http://x%2F@p%3Aq%40h.test/", L"http://x%2F@p@h.test/", L"http://h.test"},
+        // Near misses: nothing that a reader takes for credentials.
+        {L"http://x%2F@p.test/", L"http://x%2F@p.test/", L"http://p.test"},
+        {L"http://a.test/r/g:pw@m.test/", L"http://a.test/r/g:pw@m.test/", L"http://a.test/r/g:pw@m.test"},
+    };
+    for (const auto& [received, shown, shownNormalized] : cases) {
+        const UrlData url = Parse(received);
+        EXPECT_EQ(url.ShownUrl(), shown) << received;
+        EXPECT_EQ(url.ShownUrlLower(), StringUtilities::ToLower(shown)) << received;
+        EXPECT_EQ(url.ShownNormalizedUrl(), shownNormalized) << received;
+    }
 }
 
 TEST(UrlParser, KeepsTheHostOfTheLongestUrlAndRefusesALongerOne)
