@@ -178,7 +178,7 @@ TEST_F(CollectedPage, ReadsPageUrlsAsTheBrowserDoes)
 
 TEST_F(CollectedPage, TakesTheFaviconHostFromWhereTheBrowserFetchesTheIcon)
 {
-    for (const IconShape& shape : kIconShapes) {
+    for (const ReferenceShape& shape : kIconShapes) {
         Reset();
         ASSERT_TRUE(Process(S().Objects(L"LTGS", {S::Link(shape.written, L"", L"shortcut icon")}).Build()));
         EXPECT_EQ(page.m_FaviconHost, shape.host) << shape.written;

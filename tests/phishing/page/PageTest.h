@@ -66,13 +66,15 @@ inline const ActionShape kActionShapes[] = {
     {L"//a%2Fb.test/a.php", {L"//a%2fb.test/a.php", L"http", L"", L"php"}},
 };
 
-// Shortcut icons as pages write them, beside the host from which the browser fetches each. Where none is named, it is
-// the page's; an empty reference names no icon.
-struct IconShape {
+// A reference as a page writes it, and the host from which the browser fetches it.
+struct ReferenceShape {
     const wchar_t* written;
     const wchar_t* host;
 };
-inline const IconShape kIconShapes[] = {
+
+// Shortcut icons, beside the host from which the browser fetches each. Where none is named, it is the page's; an empty
+// reference names no icon.
+inline const ReferenceShape kIconShapes[] = {
     {L"i.ico", L"site.test"},
     {L"/i.ico", L"site.test"},
     {L"../i.ico?v=2", L"site.test"},
@@ -87,10 +89,6 @@ inline const IconShape kIconShapes[] = {
 // References that name a host, as pages write them: each that the browser refuses, or fetches nothing for, beside a
 // near miss from which it fetches. The host is the one from which it fetches a link, an image, a script or a shortcut
 // icon so written, and none where it fetches or goes nowhere.
-struct ReferenceShape {
-    const wchar_t* written;
-    const wchar_t* host;
-};
 inline const ReferenceShape kReferenceShapes[] = {
     // Escapes that would end the host early, or spell what a host cannot hold.
     {L"//bank.test%2Fx.png", L""},

@@ -205,7 +205,7 @@ TEST_F(Walk, ReadsPageUrlsAsTheBrowserDoes)
 
 TEST_F(Walk, TakesTheFaviconHostFromWhereTheBrowserFetchesTheIcon)
 {
-    for (const IconShape& shape : kIconShapes) {
+    for (const ReferenceShape& shape : kIconShapes) {
         ASSERT_TRUE(Extract(Document({{L"LINK", {{L"rel", L"shortcut icon"}, {L"href", shape.written}}}})));
         EXPECT_EQ(page.m_FaviconHost, shape.host) << shape.written;
     }
