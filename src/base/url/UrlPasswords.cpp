@@ -14,43 +14,6 @@ bool EndsUrlInProse(wchar_t unit)
     return unit <= L' ' || unit >= 0x7F || std::wstring_view(L"\"<>`{}|^").find(unit) != kNone;
 }
 
-enum class Authority {
-    BehindAnySlashes, // http, https, ftp, ws, wss
-    BehindTwoSlashes, // any other scheme but file, which has no credentials
-};
-
-// What the scheme that ends at a ":" reads as. It begins at the first letter of the run of scheme units before the ":",
-// in which the browser skips tabs and line breaks; a run without a letter makes none.
-std::optional<Authority> SchemeEndingAt(std::wstring_view units, size_t colon)
-{
-    size_t runBegin = colon;
-    while (runBegin > 0 && (IsSchemeUnit(units[runBegin - 1]) || IsTabOrLineBreak(units[runBegin - 1])))
-        --runBegin;
-    size_t at = runBegin;
-    while (at < colon && !IsAsciiLetter(units[at]))
-        ++at;
-    if (at == colon)
-        return std::nullopt;
-
-    switch (ReadSchemeKind(units, {at, colon})) {
-    case SchemeKind::Special:
-        return Authority::BehindAnySlashes;
-    case SchemeKind::Other:
-        return Authority::BehindTwoSlashes;
-    case SchemeKind::File:
-    case SchemeKind::None:
-        break;
-    }
-    return std::nullopt;
-}
-
-size_t SkipTabsAndLineBreaks(std::wstring_view units, size_t at)
-{
-    while (at < units.size() && IsTabOrLineBreak(units[at]))
-        ++at;
-    return at;
-}
-
 // In order, and apart.
 std::vector<TextRange> Merged(std::vector<TextRange> ranges)
 {
@@ -101,8 +64,7 @@ public:
             if (text.Units().find(L'@') != kNone) {
                 if (readAsWhole)
                     InWhole(text);
-                AtSchemes(text, Authority::BehindAnySlashes);
-                AtSchemes(text, Authority::BehindTwoSlashes);
+                AtSchemes(text);
             }
             if (decodings == kMostDecodings || !text.CanBeDecoded(true))
                 return;
@@ -120,79 +82,45 @@ private:
 
     void InWhole(const MappedText& text)
     {
-        const UrlReading url = ReadUrl(text.Units());
+        const UrlReading url = ReadUrl(text.Units(), {}, UrlExtent::Authority);
         if (url.HasPassword())
             Note(text, url.password->begin, url.password->end);
     }
 
-    // The URLs that begin at every scheme of the text that reads its authority so, each as ReadUrl reads it from its
-    // scheme on: one pass over the text. An authority is a segment between the units that end one; its credentials
-    // end at its last "@", and its password begins at its first ":". Behind any slashes the segment after them is the
-    // authority; without a slash it is the rest of the segment that holds the scheme. Of several schemes that read
-    // the same segment so, the first takes the most.
-    void AtSchemes(const MappedText& text, Authority kind)
+    // The URL that begins at every scheme of the text, as ReadUrl reads it handed over alone: a scheme begins at the
+    // first letter of a run of scheme units, in which the browser skips tabs and line breaks. Of the authorities that
+    // end at the same unit, the one that begins first holds all that the others do, so each unit of the text is read
+    // once as a part of an authority of either kind, and the search costs what the text is long.
+    void AtSchemes(const MappedText& text)
     {
         const std::wstring_view units = text.Units();
-        const bool anySlashes = kind == Authority::BehindAnySlashes;
-        const auto endsAuthority = [&](wchar_t unit) {
-            return unit == L'/' || unit == L'?' || unit == L'#' || (anySlashes && unit == L'\\');
-        };
-
-        size_t authorityBegin = kNone; // of the URL whose slashes lead to it
-        bool segmentIsAuthority = false;
-        size_t firstColon = kNone; // in the segment, once it is an authority
-        size_t lastAt = kNone;
-        size_t schemeInSegment = kNone; // the first that reads the rest of this segment
-        size_t colonBehindScheme = kNone;
-        const auto endSegment = [&] {
-            if (lastAt != kNone) {
-                if (segmentIsAuthority && firstColon < lastAt)
-                    Note(text, firstColon, lastAt);
-                if (colonBehindScheme < lastAt)
-                    Note(text, colonBehindScheme, lastAt);
-            }
-            segmentIsAuthority = false;
-            firstColon = lastAt = schemeInSegment = colonBehindScheme = kNone;
-        };
-
-        for (size_t at = 0; at < units.size(); ++at) {
-            if (at == authorityBegin)
-                segmentIsAuthority = true;
+        size_t end = units.size();
+        while (end > 0 && IsBlankOrControl(units[end - 1]))
+            --end;
+        size_t readUpTo[] = {0, 0}; // of the schemes behind any slashes, and of the others
+        bool letterInRun = false;
+        for (size_t at = 0; at < end; ++at) {
             const wchar_t unit = units[at];
-            if (endsAuthority(unit)) {
-                endSegment();
+            if (!IsSchemeUnit(unit) && !IsTabOrLineBreak(unit)) {
+                letterInRun = false;
                 continue;
             }
-            if (unit == L'@')
-                lastAt = at;
-            if (unit != L':')
+            if (!IsAsciiLetter(unit) || letterInRun)
                 continue;
-            if (segmentIsAuthority && firstColon == kNone)
-                firstColon = at;
-            if (schemeInSegment != kNone && colonBehindScheme == kNone)
-                colonBehindScheme = at;
-            if (SchemeEndingAt(units, at) != kind)
-                continue;
+            letterInRun = true;
 
-            size_t next = SkipTabsAndLineBreaks(units, at + 1);
-            if (anySlashes) {
-                if (next < units.size() && IsSlash(units[next])) {
-                    while (next < units.size() && (IsSlash(units[next]) || IsTabOrLineBreak(units[next])))
-                        ++next;
-                    if (next < units.size() && !endsAuthority(units[next]))
-                        authorityBegin = next;
-                } else if (schemeInSegment == kNone) {
-                    schemeInSegment = at;
-                }
+            const std::wstring_view rest = units.substr(at, end - at);
+            const UrlReading start = ReadUrl(rest, {}, UrlExtent::Slashes);
+            if (!start.authority || (start.schemeKind != SchemeKind::Special && start.schemeKind != SchemeKind::Other))
                 continue;
-            }
-            for (int slash = 0; slash < 2 && next < units.size() && units[next] == L'/'; ++slash) {
-                next = SkipTabsAndLineBreaks(units, next + 1);
-                if (slash == 1 && next < units.size() && !endsAuthority(units[next]))
-                    authorityBegin = next;
-            }
+            size_t& upTo = readUpTo[start.schemeKind == SchemeKind::Special ? 0 : 1];
+            if (at + start.authority->begin < upTo)
+                continue;
+            const UrlReading url = ReadUrl(rest, {}, UrlExtent::Authority);
+            upTo = at + url.authority->end;
+            if (url.HasPassword())
+                Note(text, at + url.password->begin, at + url.password->end);
         }
-        endSegment();
     }
 
     std::vector<TextRange> m_found;
